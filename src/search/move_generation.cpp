@@ -1,0 +1,149 @@
+// Candidate moves near the stones, scored by what they do for both colours.
+#include "search/move_generation.h"
+
+#include "patterns/pattern_tables.h"
+
+namespace {
+
+// A colour's combination value of a cell: 0..59 for plain cells, 202..255 for threats.
+template <int Rule>
+inline int cell_value(const Position& pos, CellIndex cell, int colour) {
+    const LineEntry* line_table = line_table_for<Rule>(colour);
+    const uint8_t* combo_table =
+        (Rule == RULE_RENJU && colour == BLACK) ? ComboScoreRenjuTable : ComboScoreTable;
+    const int32_t(&codes)[4][4] = pos.cells[cell].line_code;
+    return combo_table[combo_index(line_table[codes[0][colour]].patternClass,
+                                   line_table[codes[1][colour]].patternClass,
+                                   line_table[codes[2][colour]].patternClass,
+                                   line_table[codes[3][colour]].patternClass)];
+}
+
+// Own value counts twice; among threats the own one outranks the opponent's of equal value.
+inline int candidate_score(int own, int opponent) {
+    if (own <= 199 && opponent <= 199) return 2 * own + opponent;
+    if (own > opponent) return own + 4;
+    return opponent;
+}
+
+inline bool has_four(const Position& pos, int colour) {
+    const int32_t* counts = pos.tally[colour].category_count;
+    return counts[CAT_FOUR_WIN] + counts[CAT_FOUR_THREE] + counts[CAT_FOUR] > 0;
+}
+
+inline void add_candidate(Position& pos, CellIndex cell, int score) {
+    pos.candidates[pos.candidate_count++] = ScoredMove{static_cast<int16_t>(score), cell};
+}
+
+int copy_best_candidates(Position& pos, CellIndex* out, int max) {
+    sort_moves(pos.candidates, pos.candidate_count);
+    const int count = pos.candidate_count < max ? pos.candidate_count : max;
+    for (int i = 0; i < count; ++i) out[i] = pos.candidates[i].cell;
+    return count;
+}
+
+void sort_range(ScoredMove* entry, int lo, int hi) {
+    while (lo < hi) {
+        const ScoredMove pivot = entry[lo];
+        int i = lo;
+        int j = hi;
+        for (;;) {
+            while (i < j && entry[j].score <= pivot.score) --j;
+            if (i == j) break;
+            entry[i] = entry[j];
+            ++i;
+            while (i < j && entry[i].score >= pivot.score) ++i;
+            if (i == j) break;
+            // No j - 1 here: the next scan steps over this slot, and the order
+            // among equal scores depends on doing exactly that.
+            entry[j] = entry[i];
+        }
+        entry[i] = pivot;
+        sort_range(entry, lo, i - 1);
+        lo = i + 1;
+    }
+}
+
+}  // namespace
+
+void sort_moves(ScoredMove* moves, int count) { sort_range(moves, 0, count - 1); }
+
+template <int Rule>
+int find_five_point(const Position& pos, int colour, CellIndex* out) {
+    for (int c = 0; c < pos.cell_count; ++c) {
+        const CellIndex cell = static_cast<CellIndex>(c);
+        const CellState& state = pos.cells[cell];
+        if (state.stone != EMPTY || state.star_count <= 0) continue;
+        if (cell_value<Rule>(pos, cell, colour) == SCORE_FIVE) {
+            out[0] = cell;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+template <int Rule>
+int generate_root_moves(Position& pos, int side, CellIndex* out, int max) {
+    const int opponent = side ^ 3;
+    CellIndex block = NO_MOVE;
+    CellIndex win4 = NO_MOVE;
+    pos.candidate_count = 0;
+    for (int c = 0; c < pos.cell_count; ++c) {
+        const CellIndex cell = static_cast<CellIndex>(c);
+        const CellState& state = pos.cells[cell];
+        if (state.stone != EMPTY || state.zone_count <= 0) continue;
+        const int own = cell_value<Rule>(pos, cell, side);
+        const int opp = cell_value<Rule>(pos, cell, opponent);
+        if (own + opp == 0) continue;
+        if (own == SCORE_FIVE) {
+            out[0] = cell;
+            return 1;
+        }
+        if (opp == SCORE_FIVE) {
+            block = cell;
+        } else if (own == SCORE_FOUR_WIN) {
+            win4 = cell;
+        } else {
+            add_candidate(pos, cell, candidate_score(own, opp));
+        }
+    }
+    if (block != NO_MOVE) {
+        out[0] = block;
+        return 1;
+    }
+    if (win4 != NO_MOVE) {
+        out[0] = win4;
+        return 1;
+    }
+    return copy_best_candidates(pos, out, max);
+}
+
+template <int Rule>
+int generate_moves(Position& pos, int side, CellIndex* out, int max) {
+    const int opponent = side ^ 3;
+    if (has_four(pos, side)) return find_five_point<Rule>(pos, side, out);
+    if (has_four(pos, opponent)) return find_five_point<Rule>(pos, opponent, out);
+    pos.candidate_count = 0;
+    for (int c = 0; c < pos.cell_count; ++c) {
+        const CellIndex cell = static_cast<CellIndex>(c);
+        const CellState& state = pos.cells[cell];
+        if (state.stone != EMPTY || state.star_count <= 0) continue;
+        const int own = cell_value<Rule>(pos, cell, side);
+        const int opp = cell_value<Rule>(pos, cell, opponent);
+        if (own + opp == 0) continue;
+        if (own == SCORE_FOUR_WIN) {
+            out[0] = cell;
+            return 1;
+        }
+        add_candidate(pos, cell, candidate_score(own, opp));
+    }
+    return copy_best_candidates(pos, out, max);
+}
+
+#define MORVIK_INSTANTIATE_MOVE_GENERATION(Rule)                                          \
+    template int find_five_point<Rule>(const Position&, int, CellIndex*);                 \
+    template int generate_root_moves<Rule>(Position&, int, CellIndex*, int);              \
+    template int generate_moves<Rule>(Position&, int, CellIndex*, int);
+
+MORVIK_INSTANTIATE_MOVE_GENERATION(RULE_FREESTYLE)
+MORVIK_INSTANTIATE_MOVE_GENERATION(RULE_STANDARD)
+MORVIK_INSTANTIATE_MOVE_GENERATION(RULE_RENJU)

@@ -2,6 +2,8 @@
 // steps along the line (negative side digit 2k-2, positive side digit 2k-1).
 #pragma once
 
+#include <cassert>
+
 #include "position/position.h"
 
 // Digit weights by distance 1..5 (index 0 unused).
@@ -11,7 +13,52 @@ constexpr int32_t POSITIVE_SIDE_WEIGHT[6] = {0, 3, 27, 243, 2187, 19683};
 // Write the empty-board codes (board edge as blocking digits) into all four views of every cell.
 void set_empty_board_codes(Position& pos);
 
+// Digit of a stone of `code` in views 1 and 2: own stone 1, anything else 2.
+inline int32_t view_digit(int code, int view) { return code == view ? 1 : 2; }
+
+// Visit every on-board cell within five steps of `cell` on its eight rays, in
+// the order right, left, down, up, left-down, right-up, right-down, left-up,
+// with the direction and the weight the stone on `cell` has in that cell's
+// code. The ray lengths come from the geometry, so no ray wraps into the next row.
+template <typename Visit>
+inline void for_each_ray_cell(Position& pos, CellIndex cell, Visit&& visit) {
+    const uint8_t* steps = pos.ray_steps[cell];
+    CellState* const centre = &pos.cells[cell];
+    for (int d = 0; d < 4; ++d) {
+        const int step = pos.dir_offset[d][6];
+        // Positive side: the stone lies on the neighbour's negative side.
+        CellState* n = centre;
+        for (int k = 1, end = steps[2 * d]; k <= end; ++k) {
+            n += step;
+            visit(*n, d, NEGATIVE_SIDE_WEIGHT[k]);
+        }
+        n = centre;
+        for (int k = 1, end = steps[2 * d + 1]; k <= end; ++k) {
+            n -= step;
+            visit(*n, d, POSITIVE_SIDE_WEIGHT[k]);
+        }
+    }
+}
+
 // Put a stone of code 1..3 on an empty cell / take a stone off; only `stone`
 // and the line codes change.
-void place_stone(Position& pos, CellIndex cell, int code);
-void remove_stone(Position& pos, CellIndex cell);
+inline void place_stone(Position& pos, CellIndex cell, int code) {
+    assert(pos.cells[cell].stone == EMPTY && code >= BLACK && code <= WINNING_LINE);
+    pos.cells[cell].stone = code;
+    const int32_t digit1 = view_digit(code, BLACK), digit2 = view_digit(code, WHITE);
+    for_each_ray_cell(pos, cell, [=](CellState& n, int d, int32_t weight) {
+        n.line_code[d][BLACK] += digit1 * weight;
+        n.line_code[d][WHITE] += digit2 * weight;
+    });
+}
+
+inline void remove_stone(Position& pos, CellIndex cell) {
+    const int code = pos.cells[cell].stone;
+    assert(code >= BLACK && code <= WINNING_LINE);
+    pos.cells[cell].stone = EMPTY;
+    const int32_t digit1 = view_digit(code, BLACK), digit2 = view_digit(code, WHITE);
+    for_each_ray_cell(pos, cell, [=](CellState& n, int d, int32_t weight) {
+        n.line_code[d][BLACK] -= digit1 * weight;
+        n.line_code[d][WHITE] -= digit2 * weight;
+    });
+}

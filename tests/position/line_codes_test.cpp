@@ -1,0 +1,140 @@
+#include "position/line_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int DX[4] = {1, 0, -1, 1};
+constexpr int DY[4] = {0, 1, 1, 1};
+
+std::unique_ptr<Position> empty_board(int width, int height) {
+    auto pos = std::make_unique<Position>();
+    init_geometry(*pos, width, height);
+    clear_search_state(*pos);
+    set_empty_board_codes(*pos);
+    return pos;
+}
+
+// The code of a cell read straight off the board: digit 2k-2 for distance k on
+// the negative side, 2k-1 on the positive side.
+int32_t scanned_code(const Position& pos, int x, int y, int d, int view) {
+    int32_t code = 0, weight = 1;
+    for (int k = 1; k <= 5; ++k)
+        for (int side : {-1, 1}) {
+            const int nx = x + side * k * DX[d], ny = y + side * k * DY[d];
+            int digit;
+            if (nx < 0 || nx >= pos.width || ny < 0 || ny >= pos.height) digit = 2;
+            else {
+                const int stone = pos.cells[nx + ny * pos.width].stone;
+                digit = stone == 0 || view == 0 || view == 3 ? 0 : stone == view ? 1 : 2;
+            }
+            code += digit * weight;
+            weight *= 3;
+        }
+    return code;
+}
+
+void expect_codes_match_board(const Position& pos) {
+    for (int y = 0; y < pos.height; ++y)
+        for (int x = 0; x < pos.width; ++x)
+            for (int d = 0; d < 4; ++d)
+                for (int v = 0; v < 4; ++v)
+                    ASSERT_EQ(pos.cells[x + y * pos.width].line_code[d][v], scanned_code(pos, x, y, d, v))
+                        << pos.width << "x" << pos.height << " cell " << x << "," << y << " d" << d << " v" << v;
+}
+
+TEST(LineCodes, EmptyBoardCodesCarryTheEdge) {
+    auto pos = empty_board(15, 15);
+    auto code = [&](int x, int y, int d) { return pos->cells[cell_index(*pos, x, y)].line_code[d]; };
+    for (int v = 0; v < 4; ++v) {
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(code(7, 7, d)[v], 0);
+        EXPECT_EQ(code(0, 0, 0)[v], 14762);
+        EXPECT_EQ(code(0, 0, 1)[v], 14762);
+        EXPECT_EQ(code(0, 0, 3)[v], 14762);
+        EXPECT_EQ(code(0, 0, 2)[v], 59048);
+        EXPECT_EQ(code(2, 0, 0)[v], 14742);
+        EXPECT_EQ(code(2, 0, 2)[v], 58988);
+        EXPECT_EQ(code(14, 14, 0)[v], 44286);
+    }
+}
+
+TEST(LineCodes, StoneEntersTheCodesAroundIt) {
+    auto pos = empty_board(15, 15);
+    place_stone(*pos, cell_index(*pos, 7, 7), BLACK);
+    struct Case {
+        int x, y, d, view1, view2;
+    };
+    const Case cases[] = {
+        {8, 7, 0, 1, 2}, {6, 7, 0, 3, 6}, {7, 8, 1, 1, 2}, {7, 6, 1, 3, 6},
+        {6, 8, 2, 1, 2}, {8, 6, 2, 3, 6}, {8, 8, 3, 1, 2}, {6, 6, 3, 3, 6},
+        {12, 7, 0, 50787, 57348},
+    };
+    for (const Case& c : cases) {
+        const CellState& n = pos->cells[cell_index(*pos, c.x, c.y)];
+        EXPECT_EQ(n.line_code[c.d][BLACK], c.view1) << c.x << "," << c.y;
+        EXPECT_EQ(n.line_code[c.d][WHITE], c.view2) << c.x << "," << c.y;
+        EXPECT_EQ(n.line_code[c.d][0], scanned_code(*pos, c.x, c.y, c.d, 0));  // views 0 and 3 stay
+    }
+    EXPECT_EQ(pos->cells[cell_index(*pos, 7, 7)].stone, BLACK);
+    EXPECT_EQ(pos->cells[cell_index(*pos, 7, 7)].line_code[0][BLACK], 0);  // a stone is not in its own code
+
+    remove_stone(*pos, cell_index(*pos, 7, 7));
+    auto fresh = empty_board(15, 15);
+    for (int c = 0; c < 225; ++c)
+        for (int d = 0; d < 4; ++d)
+            for (int v = 0; v < 4; ++v) ASSERT_EQ(pos->cells[c].line_code[d][v], fresh->cells[c].line_code[d][v]);
+    EXPECT_EQ(pos->cells[cell_index(*pos, 7, 7)].stone, EMPTY);
+}
+
+TEST(LineCodes, WinningLineStoneBlocksBothColours) {
+    auto pos = empty_board(15, 15);
+    place_stone(*pos, cell_index(*pos, 7, 7), WINNING_LINE);
+    const CellState& n = pos->cells[cell_index(*pos, 8, 7)];
+    EXPECT_EQ(n.line_code[0][BLACK], 2);
+    EXPECT_EQ(n.line_code[0][WHITE], 2);
+    EXPECT_EQ(n.line_code[0][WINNING_LINE], 0);
+}
+
+// Random stones on and off every board size and shape; after each step every
+// code must equal the one read straight off the board, so no ray wraps rows.
+TEST(LineCodes, RandomPlaceAndRemoveMatchTheBoardOnEverySize) {
+    std::mt19937 rng(12345);
+    std::vector<std::pair<int, int>> sizes;
+    for (int side = 5; side <= 32; ++side) sizes.push_back({side, side});
+    sizes.insert(sizes.end(), {{5, 32}, {32, 5}, {7, 12}, {19, 6}});
+    for (auto [width, height] : sizes) {
+        auto pos = empty_board(width, height);
+        std::vector<CellIndex> placed;
+        const int cells = width * height;
+        for (int step = 0; step < 3 * cells; ++step) {
+            const bool remove = !placed.empty() && (rng() % 3 == 0 || static_cast<int>(placed.size()) == cells);
+            if (remove) {
+                const size_t i = rng() % placed.size();
+                remove_stone(*pos, placed[i]);
+                placed[i] = placed.back();
+                placed.pop_back();
+            } else {
+                CellIndex cell;
+                do cell = static_cast<CellIndex>(rng() % cells);
+                while (pos->cells[cell].stone != EMPTY);
+                place_stone(*pos, cell, 1 + rng() % 7 / 3);  // mostly black and white, some code 3
+                placed.push_back(cell);
+            }
+            if (step % 17 == 0) expect_codes_match_board(*pos);
+            if (HasFatalFailure()) return;
+        }
+        expect_codes_match_board(*pos);
+        while (!placed.empty()) {
+            remove_stone(*pos, placed.back());
+            placed.pop_back();
+        }
+        expect_codes_match_board(*pos);
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace

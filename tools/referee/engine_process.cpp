@@ -1,0 +1,155 @@
+#include "engine_process.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace referee {
+
+int64_t monotonic_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool start_engine(EngineProcess& engine, const std::string& command) {
+    // A dead engine must show up as a failed write, not kill the referee.
+    signal(SIGPIPE, SIG_IGN);
+    int to_child[2], from_child[2];
+    if (pipe(to_child) != 0) return false;
+    if (pipe(from_child) != 0) {
+        close(to_child[0]);
+        close(to_child[1]);
+        return false;
+    }
+    std::string shell_command = "exec " + command;
+    pid_t pid = fork();
+    if (pid < 0) {
+        for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
+        return false;
+    }
+    if (pid == 0) {
+        setpgid(0, 0);
+        dup2(to_child[0], STDIN_FILENO);
+        dup2(from_child[1], STDOUT_FILENO);
+        for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
+        execl("/bin/sh", "sh", "-c", shell_command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    fcntl(to_child[1], F_SETFD, FD_CLOEXEC);
+    fcntl(from_child[0], F_SETFD, FD_CLOEXEC);
+    engine = EngineProcess{};
+    engine.pid = pid;
+    engine.to_engine = to_child[1];
+    engine.from_engine = from_child[0];
+    return true;
+}
+
+bool send_line(EngineProcess& engine, const std::string& line) {
+    if (engine.to_engine < 0) return false;
+    std::string text = line + "\n";
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(engine.to_engine, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+ReadStatus read_line(EngineProcess& engine, std::string& line, int64_t deadline_ms) {
+    for (;;) {
+        size_t end = engine.pending.find('\n');
+        if (end != std::string::npos) {
+            line.assign(engine.pending, 0, end);
+            engine.pending.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return ReadStatus::LINE;
+        }
+        if (engine.closed) {
+            if (engine.pending.empty()) return ReadStatus::CLOSED;
+            line.swap(engine.pending);  // a last line without its line feed
+            engine.pending.clear();
+            return ReadStatus::LINE;
+        }
+        int64_t wait = deadline_ms - monotonic_ms();
+        if (wait <= 0) return ReadStatus::TIMEOUT;
+        pollfd fd{engine.from_engine, POLLIN, 0};
+        int ready = poll(&fd, 1, static_cast<int>(wait > 1000000 ? 1000000 : wait));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;  // the deadline is checked above
+        char buffer[4096];
+        ssize_t n = read(engine.from_engine, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            engine.closed = true;
+            continue;
+        }
+        engine.pending.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+bool engine_exited(const EngineProcess& engine) {
+    if (engine.pid <= 0) return true;
+    siginfo_t info{};
+    info.si_pid = 0;
+    // WNOWAIT leaves the process to be reaped by stop_engine with its usage figures.
+    if (waitid(P_PID, static_cast<id_t>(engine.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
+    return info.si_pid != 0;
+}
+
+ExitReport stop_engine(EngineProcess& engine, bool send_end, int grace_ms) {
+    ExitReport report;
+    if (engine.pid <= 0) return report;
+    if (send_end) send_line(engine, "END");
+    if (engine.to_engine >= 0) close(engine.to_engine);
+    engine.to_engine = -1;
+    int64_t deadline = monotonic_ms() + grace_ms;
+    int status = 0;
+    rusage usage{};
+    pid_t done = 0;
+    for (;;) {
+        done = wait4(engine.pid, &status, WNOHANG, &usage);
+        if (done == engine.pid || (done < 0 && errno != EINTR)) break;
+        if (monotonic_ms() >= deadline) {
+            kill(-engine.pid, SIGKILL);
+            kill(engine.pid, SIGKILL);
+            report.killed = true;
+            while ((done = wait4(engine.pid, &status, 0, &usage)) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        // Drain the output so an engine blocked on a full pipe can reach END.
+        pollfd fd{engine.from_engine, POLLIN, 0};
+        if (engine.from_engine >= 0 && poll(&fd, 1, 10) > 0) {
+            char buffer[4096];
+            if (read(engine.from_engine, buffer, sizeof buffer) <= 0) {
+                close(engine.from_engine);
+                engine.from_engine = -1;
+            }
+        } else if (engine.from_engine < 0) {
+            usleep(10000);
+        }
+    }
+    if (engine.from_engine >= 0) close(engine.from_engine);
+    engine.from_engine = -1;
+    if (done == engine.pid) {
+        report.status = status;
+        report.clean = !report.killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        report.peak_rss_kib = usage.ru_maxrss;
+    }
+    engine.pid = -1;
+    return report;
+}
+
+}  // namespace referee

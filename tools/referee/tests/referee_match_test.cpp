@@ -1,0 +1,109 @@
+// Games against tiny scripted engines: every way a game can end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "match.h"
+
+using namespace referee;
+
+namespace {
+
+// A shell engine that answers START and then plays the cells of `moves`
+// (blank-separated x,y) in order, one per move request.
+std::string scripted(const std::string& moves) {
+    return "sh -c 'set -- " + moves +
+           "; while read -r l; do case \"$l\" in START*) echo OK;; BEGIN*|TURN*|DONE*) echo \"$1\"; shift;; "
+           "END*) exit 0;; esac; done'";
+}
+
+MatchConfig config_for(const std::string& black, const std::string& white, Rule rule = FREESTYLE) {
+    MatchConfig config;
+    config.engine_command[0] = black;
+    config.engine_command[1] = white;
+    config.rule = rule;
+    config.size = 15;
+    config.timeout_turn = 300;
+    config.grace_ms = 300;
+    config.start_timeout_ms = 2000;
+    return config;
+}
+
+}  // namespace
+
+TEST(RefereeMatch, FiveEndsTheGame) {
+    MatchConfig config = config_for(scripted("0,0 1,0 2,0 3,0 4,0"), scripted("0,1 1,1 2,1 3,1"));
+    GameResult r = play_game(config, 0, {});
+    EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+    EXPECT_EQ(r.winner, 0);
+    EXPECT_EQ(r.moves, 9);
+    EXPECT_EQ(r.bad_exits, 0) << r.detail;
+    EXPECT_EQ(r.late_replies, 0);
+}
+
+TEST(RefereeMatch, SecondEngineCanPlayBlack) {
+    MatchConfig config = config_for(scripted("0,1 1,1 2,1 3,1"), scripted("0,0 1,0 2,0 3,0 4,0"));
+    GameResult r = play_game(config, 1, {});
+    EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+    EXPECT_EQ(r.winner, 1);
+}
+
+TEST(RefereeMatch, OpeningIsSentAsBoard) {
+    // Opening: black 7,7 (centre), white 8,7. Black then continues the column.
+    MatchConfig config = config_for(scripted("7,8 7,9 7,10 7,11"), scripted("0,1 1,1 2,1"));
+    GameResult r = play_game(config, 0, {{0, 0}, {1, 0}});
+    EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+    EXPECT_EQ(r.winner, 0);
+    EXPECT_EQ(r.moves, 9);
+}
+
+TEST(RefereeMatch, FaultsLoseTheGame) {
+    struct Case {
+        const char* name;
+        std::string black;
+        Ending ending;
+    };
+    const std::string quiet = "sh -c 'while read -r l; do case \"$l\" in START*) echo OK;; esac; done'";
+    const std::string crash = "sh -c 'while read -r l; do case \"$l\" in START*) echo OK;; BEGIN*) exit 3;; esac; done'";
+    const Case cases[] = {
+        {"off the board", scripted("15,3"), Ending::ILLEGAL},
+        {"occupied", scripted("0,0 0,1"), Ending::ILLEGAL},
+        {"unreadable", scripted("hello"), Ending::ILLEGAL},
+        {"silent", quiet, Ending::TIMEOUT},
+        {"crash", crash, Ending::CRASH},
+        {"no OK", "sh -c 'cat >/dev/null'", Ending::START_FAILED},
+    };
+    for (const Case& c : cases) {
+        MatchConfig config = config_for(c.black, scripted("0,1 1,1 2,1 3,1"));
+        GameResult r = play_game(config, 0, {});
+        EXPECT_EQ(r.ending, c.ending) << c.name << ": " << r.detail;
+        EXPECT_EQ(r.winner, 1) << c.name;
+    }
+}
+
+TEST(RefereeMatch, RenjuOverlineLosesForBlackOnly) {
+    const std::string black_moves = "0,0 1,0 2,0 4,0 5,0 3,0";
+    MatchConfig renju = config_for(scripted(black_moves), scripted("0,2 1,2 2,2 4,2 6,2"), RENJU);
+    GameResult r = play_game(renju, 0, {});
+    EXPECT_EQ(r.ending, Ending::FORBIDDEN) << r.detail;
+    EXPECT_EQ(r.winner, 1);
+
+    MatchConfig freestyle = config_for(scripted(black_moves), scripted("0,2 1,2 2,2 4,2 6,2"), FREESTYLE);
+    r = play_game(freestyle, 0, {});
+    EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+    EXPECT_EQ(r.winner, 0);
+}
+
+TEST(RefereeMatch, FullBoardIsADraw) {
+    // A 5x5 filling without five for either colour; 13 black and 12 white cells.
+    const char* rows[] = {"xxoox", "ooxxo", "xxoox", "ooxxo", "xxoox"};
+    std::string black, white;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            (rows[y][x] == 'x' ? black : white) += std::to_string(x) + "," + std::to_string(y) + " ";
+    MatchConfig config = config_for(scripted(black), scripted(white));
+    config.size = 5;
+    GameResult r = play_game(config, 0, {});
+    EXPECT_EQ(r.ending, Ending::DRAW) << r.detail;
+    EXPECT_EQ(r.moves, 25);
+}

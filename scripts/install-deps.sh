@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Install the Debian packages a build needs; skips apt when all are present.
-# Usage: scripts/install-deps.sh [extra package ...]
+# Usage: scripts/install-deps.sh [--apt-option ...] [extra package ...]
+# Arguments starting with '-' go to apt-get install (e.g. --no-install-recommends).
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev libbenchmark-dev "$@")
+packages=(g++ cmake make libgtest-dev libbenchmark-dev)
+apt_options=()
+for arg in "$@"; do
+  case "$arg" in
+    -*) apt_options+=("$arg") ;;
+    *) packages+=("$arg") ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -11,5 +19,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq ${apt_options[@]+"${apt_options[@]}"} "${missing[@]}"
 fi

@@ -1,0 +1,54 @@
+// Everything that differs between operating systems lives in this file.
+#include "protocol/platform.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <psapi.h>
+#else
+#include <unistd.h>
+#endif
+
+bool stdin_is_console() {
+#ifdef _WIN32
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+int64_t working_set_bytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return static_cast<int64_t>(counters.WorkingSetSize);
+#else
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    long long total_pages = 0, resident_pages = 0;
+    const int fields = std::fscanf(statm, "%lld %lld", &total_pages, &resident_pages);
+    std::fclose(statm);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (fields != 2 || page_size <= 0) return 0;
+    return static_cast<int64_t>(resident_pages) * page_size;
+#endif
+}
+
+int32_t now_ms() {
+    const auto since_origin = std::chrono::steady_clock::now().time_since_epoch();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_origin).count();
+    // Keep the low 32 bits: every user compares readings by difference.
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms)));
+}
+
+int64_t calendar_seconds() { return static_cast<int64_t>(std::time(nullptr)); }

@@ -1,0 +1,69 @@
+#include "search/move_choice.h"
+
+#include <cstring>
+
+#include "protocol/platform.h"
+#include "search/random.h"
+#include "search/search.h"
+
+namespace {
+
+struct StoneMarks {
+    int8_t code[MAX_CELLS];
+};
+
+void mark_stones(const Position& pos, StoneMarks& marks) {
+    std::memset(marks.code, 0, sizeof marks.code);
+    for (int i = 0; i < pos.stone_count; ++i) marks.code[pos.stones[i].cell] = static_cast<int8_t>(pos.stones[i].code);
+}
+
+// All requests within one calendar second pick the same ordering.
+const CellIndex* random_spiral(const Position& pos) {
+    seed_random(static_cast<uint32_t>(calendar_seconds()));
+    return pos.spiral_order[random15() % 8];
+}
+
+bool next_to_player_stone(const Position& pos, const StoneMarks& marks, CellIndex cell) {
+    int x, y;
+    cell_xy(pos, cell, x, y);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || nx >= pos.width || ny < 0 || ny >= pos.height) continue;
+            const int code = marks.code[cell_index(pos, nx, ny)];
+            if (code == BLACK || code == WHITE) return true;  // winning-line stones are no neighbours
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CellIndex opening_move(const Position& pos) {
+    if (pos.stone_count > 2) return NO_MOVE;
+    const CellIndex* order = random_spiral(pos);
+    if (pos.stone_count == 0) return order[0];
+    StoneMarks marks;
+    mark_stones(pos, marks);
+    for (int i = 0; i < pos.cell_count; ++i)
+        if (marks.code[order[i]] == EMPTY && next_to_player_stone(pos, marks, order[i])) return order[i];
+    return marks.code[order[0]] == EMPTY ? order[0] : NO_MOVE;
+}
+
+CellIndex fallback_move(const Position& pos) {
+    StoneMarks marks;
+    mark_stones(pos, marks);
+    const CellIndex* order = random_spiral(pos);
+    for (int i = 0; i < pos.cell_count; ++i)
+        if (marks.code[order[i]] == EMPTY) return order[i];
+    return NO_MOVE;
+}
+
+CellIndex choose_move(Position& pos, int rule) {
+    CellIndex move = opening_move(pos);
+    if (move != NO_MOVE) return move;
+    move = search_move(pos, rule);
+    if (move != NO_MOVE) return move;
+    return fallback_move(pos);
+}

@@ -18,3 +18,8 @@ CellIndex search_move(Position& pos, int rule);
 // alpha_beta calls since the counter was last reset (for the bench signature).
 uint64_t searched_nodes();
 void reset_searched_nodes();
+
+// Of the latest search: the value and nominal depth of its last completed
+// iteration (NO_VALUE when that iteration had a single move and no score; depth 0 when none completed).
+int32_t last_search_value();
+int last_search_depth();

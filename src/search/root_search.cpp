@@ -96,7 +96,7 @@ CellIndex root_search(Position& pos) {
         const CellIndex bm = it.best_move;
         if (bm == NO_MOVE) return pos.best_move;
         pos.best_move = bm;
-        last_value = single_move ? NO_VALUE : it.best;
+        if (!single_move) last_value = it.best;
         last_depth = depth;
         if (it.best == WIN) return bm;
         // An iteration that took half of the time left would not be followed by a finished one.

@@ -19,7 +19,8 @@ CellIndex search_move(Position& pos, int rule);
 uint64_t searched_nodes();
 void reset_searched_nodes();
 
-// Of the latest search: the value and nominal depth of its last completed
-// iteration (NO_VALUE when that iteration had a single move and no score; depth 0 when none completed).
+// Of the latest search: the nominal depth of its last completed iteration (0 when
+// none completed) and the value of the last iteration that scored its moves
+// (NO_VALUE when every iteration had a single move).
 int32_t last_search_value();
 int last_search_depth();

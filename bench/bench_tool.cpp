@@ -1,0 +1,224 @@
+// Search bench: each position searched to its fixed depth from a cleared table.
+// The total node count is a signature of the search's behaviour.
+//
+//   morvik-bench [--movetime MS] [FILE]
+//
+// FILE holds one position a line: rule (0 Freestyle, 1 Standard, 2 Renju), width,
+// height, side to move (1 or 2), depth, then the stones in order as x,y,code,
+// separated by blanks; '#' starts a comment. Without FILE the built-in set runs.
+// --movetime searches each position for MS milliseconds instead (up to depth 99)
+// and reports the depth reached; its node counts depend on the machine.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_positions.h"
+#include "patterns/pattern_tables.h"
+#include "position/position.h"
+#include "protocol/platform.h"
+#include "protocol/settings.h"
+#include "protocol/time_control.h"
+#include "search/search.h"
+#include "search/transposition_table.h"
+#include "search/zobrist.h"
+
+namespace {
+
+struct BenchPosition {
+    int line_number = 0;
+    int rule = 0;
+    int width = 0;
+    int height = 0;
+    int side = 0;
+    int depth = 0;
+    std::vector<StoneEntry> stones;
+};
+
+// Parses one line; false with a message for a malformed one. Blank and comment lines give no position.
+bool parse_line(const std::string& text, int line_number, std::vector<BenchPosition>& out, std::string& error) {
+    std::string line = text.substr(0, text.find('#'));
+    std::vector<std::string> fields;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r')) ++at;
+        size_t end = at;
+        while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r') ++end;
+        if (end > at) fields.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    if (fields.empty()) return true;
+    if (fields.size() < 5) {
+        error = "expected rule, width, height, side to move and depth";
+        return false;
+    }
+    auto number = [](const std::string& s, int& value) {
+        char* end = nullptr;
+        const long v = std::strtol(s.c_str(), &end, 10);
+        if (s.empty() || *end != '\0' || v < -1000000 || v > 1000000) return false;
+        value = static_cast<int>(v);
+        return true;
+    };
+    BenchPosition p;
+    p.line_number = line_number;
+    if (!number(fields[0], p.rule) || !number(fields[1], p.width) || !number(fields[2], p.height) ||
+        !number(fields[3], p.side) || !number(fields[4], p.depth)) {
+        error = "malformed number";
+        return false;
+    }
+    if (p.rule < 0 || p.rule >= RULE_COUNT || p.width < MIN_BOARD_SIDE || p.width > MAX_BOARD_SIDE ||
+        p.height < MIN_BOARD_SIDE || p.height > MAX_BOARD_SIDE || (p.side != BLACK && p.side != WHITE) ||
+        p.depth < 0 || p.depth > 99) {
+        error = "rule, size, side or depth out of range";
+        return false;
+    }
+    std::vector<bool> taken(p.width * p.height, false);
+    for (size_t i = 5; i < fields.size(); ++i) {
+        int x = 0, y = 0, code = 0;
+        char tail = 0;
+        if (std::sscanf(fields[i].c_str(), "%d,%d,%d%c", &x, &y, &code, &tail) != 3 || x < 0 || x >= p.width ||
+            y < 0 || y >= p.height || code < BLACK || code > WINNING_LINE) {
+            error = "bad stone '" + fields[i] + "'";
+            return false;
+        }
+        const int cell = x + y * p.width;
+        if (taken[cell]) {
+            error = "two stones on '" + fields[i] + "'";
+            return false;
+        }
+        taken[cell] = true;
+        p.stones.push_back(StoneEntry{static_cast<CellIndex>(cell), code});
+    }
+    if (static_cast<int>(p.stones.size()) >= p.width * p.height) {
+        error = "no empty cell";
+        return false;
+    }
+    out.push_back(std::move(p));
+    return true;
+}
+
+const char* rule_name(int rule) {
+    static const char* names[RULE_COUNT] = {"freestyle", "standard", "renju"};
+    return names[rule];
+}
+
+std::string value_text(int32_t value) {
+    if (value == WIN) return "WIN";
+    if (value == LOSS) return "LOSS";
+    if (value == NO_VALUE) return "-";
+    return std::to_string(value);
+}
+
+Position bench_position;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int movetime = 0;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--movetime") == 0 && i + 1 < argc) {
+            movetime = std::atoi(argv[++i]);
+            if (movetime <= 0) {
+                std::fprintf(stderr, "--movetime needs a positive number of milliseconds\n");
+                return 2;
+            }
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            std::fprintf(stderr, "usage: %s [--movetime MS] [FILE]\n", argv[0]);
+            return 2;
+        } else {
+            path = argv[i];
+        }
+    }
+
+    std::vector<BenchPosition> positions;
+    std::string error;
+    if (path) {
+        std::ifstream in(path);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", path);
+            return 2;
+        }
+        std::string line;
+        for (int n = 1; std::getline(in, line); ++n) {
+            if (!parse_line(line, n, positions, error)) {
+                std::fprintf(stderr, "%s:%d: %s\n", path, n, error.c_str());
+                return 2;
+            }
+        }
+    } else {
+        for (int n = 0; BUILTIN_BENCH_POSITIONS[n]; ++n) {
+            if (!parse_line(BUILTIN_BENCH_POSITIONS[n], n + 1, positions, error)) {
+                std::fprintf(stderr, "built-in position %d: %s\n", n + 1, error.c_str());
+                return 2;
+            }
+        }
+    }
+    if (positions.empty()) {
+        std::fprintf(stderr, "no positions\n");
+        return 2;
+    }
+
+    // The table the engine gets at start-up with the default settings.
+    init_pattern_tables();
+    make_zobrist_keys();
+    tt_resize(52428800);
+    constexpr int64_t BENCH_TABLE_ENTRIES = int64_t{1} << 19;
+    if (tt_entry_count() != BENCH_TABLE_ENTRIES) {
+        // A large working set (sanitizer builds) shrank the table; node counts need the usual size.
+        std::fprintf(stderr, "note: table sized to %lld entries; using %lld as the engine normally gets\n",
+                     static_cast<long long>(tt_entry_count()), static_cast<long long>(BENCH_TABLE_ENTRIES));
+        engine_settings.hash_size = static_cast<int32_t>(BENCH_TABLE_ENTRIES * sizeof(TTEntry) / 1024);
+        tt_resize(int64_t{1} << 40);
+    }
+    tt_clear();  // touch the table once so the first position pays no page faults
+
+    uint64_t total_nodes = 0;
+    double total_seconds = 0;
+    std::printf("%3s %-9s %5s %5s %7s %12s %12s %6s\n", "#", "rule", "board", "depth", "move", "value", "nodes",
+                "ms");
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const BenchPosition& p = positions[i];
+        Position& pos = bench_position;
+        init_geometry(pos, p.width, p.height);
+        pos.stone_count = static_cast<int32_t>(p.stones.size());
+        for (size_t k = 0; k < p.stones.size(); ++k) pos.stones[k] = p.stones[k];
+        pos.side_to_move = p.side;
+        engine_settings.max_depth = movetime ? 99 : p.depth;
+        // A fixed depth must not depend on the clock: a budget no search reaches.
+        turn_start = now_ms();
+        turn_budget = movetime ? movetime : 1000000000;
+
+        reset_searched_nodes();
+        const auto start = std::chrono::steady_clock::now();
+        const CellIndex move = search_move(pos, p.rule);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const uint64_t nodes = searched_nodes();
+        total_nodes += nodes;
+        total_seconds += seconds;
+
+        char move_text[16] = "none";
+        if (move != NO_MOVE) {
+            int x = 0, y = 0;
+            cell_xy(pos, move, x, y);
+            std::snprintf(move_text, sizeof move_text, "%d,%d", x, y);
+        }
+        char board_text[16];
+        std::snprintf(board_text, sizeof board_text, "%dx%d", p.width, p.height);
+        std::printf("%3zu %-9s %5s %5d %7s %12s %12llu %6.0f", i + 1, rule_name(p.rule), board_text, p.depth,
+                    move_text, value_text(last_search_value()).c_str(), static_cast<unsigned long long>(nodes),
+                    seconds * 1000);
+        if (movetime) std::printf(" depth %d", last_search_depth());
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    const double nps = total_seconds > 0 ? total_nodes / total_seconds : 0;
+    std::printf("Total nodes: %llu\n", static_cast<unsigned long long>(total_nodes));
+    std::printf("Total time: %.0f ms\n", total_seconds * 1000);
+    std::printf("Nodes per second: %.0f\n", nps);
+    tt_free();
+    return 0;
+}

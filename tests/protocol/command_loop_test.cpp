@@ -48,7 +48,7 @@ TEST_F(Session, BeginFirstSetsUpTheDefaultBoard) {
     const Lines lines = run_session("BEGIN\nEND\n");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "MESSAGE Width: 20, Height: 20, Rule: Freestyle");
-    EXPECT_EQ(lines[1], "MESSAGE max_memory = 367001600, timeout_turn = 5000, timeout_match = 86400000");
+    EXPECT_EQ(lines[1], "MESSAGE max_memory = 367001600, timeout_turn = 300, timeout_match = 86400000");
     EXPECT_TRUE(is_move_on_board(lines[2], 20, 20)) << lines[2];
     EXPECT_EQ(game_record.count, 1);
 }
@@ -56,7 +56,7 @@ TEST_F(Session, BeginFirstSetsUpTheDefaultBoard) {
 TEST_F(Session, RuleReachesTheSetUpReport) {
     EXPECT_EQ(run_session("INFO rule 1\nRESTART\nEND\n"),
               (Lines{"MESSAGE Width: 20, Height: 20, Rule: Standard",
-                     "MESSAGE max_memory = 367001600, timeout_turn = 5000, timeout_match = 86400000", "OK"}));
+                     "MESSAGE max_memory = 367001600, timeout_turn = 300, timeout_match = 86400000", "OK"}));
 }
 
 TEST_F(Session, TurnOnAnOccupiedCellStillThinks) {
@@ -113,7 +113,7 @@ TEST_F(Session, ShowForbiddenOutsideRenjuIsEmpty) {
 TEST_F(Session, TakebackAndRestartBeforeStart) {
     EXPECT_EQ(run_session("TAKEBACK 3,3\nEND\n"),
               (Lines{"MESSAGE Width: 20, Height: 20, Rule: Freestyle",
-                     "MESSAGE max_memory = 367001600, timeout_turn = 5000, timeout_match = 86400000",
+                     "MESSAGE max_memory = 367001600, timeout_turn = 300, timeout_match = 86400000",
                      "ERROR There is no chess at [3,3]."}));
 }
 

@@ -96,7 +96,7 @@ TEST(EndToEnd, ClosingInputDuringAThinkStillWritesTheMove) {
     engine.send("INFO timeout_turn 300");
     engine.send("START 15");
     engine.send("TURN 7,7");
-    engine.send("TURN 7,8 partial last line without line end");
+    engine.send_raw("TURN 0,0");  // a last line without a line end still counts
     engine.close_input();
     // The second TURN waits for the first think, so both moves come.
     EXPECT_EQ(expect_line(engine), "OK");

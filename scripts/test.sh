@@ -7,3 +7,5 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
 scripts/check-bench.sh build
+# Sanitizers: the whole suite again under ASan+UBSan and under TSan.
+scripts/sanitize.sh

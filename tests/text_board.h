@@ -75,6 +75,7 @@ inline std::vector<int32_t> board_snapshot(const Position& pos) {
     const auto* cells = reinterpret_cast<const int32_t*>(pos.cells);
     const auto* tally = reinterpret_cast<const int32_t*>(pos.tally);
     std::vector<int32_t> snap(cells, cells + pos.cell_count * sizeof(CellState) / sizeof(int32_t));
-    snap.insert(snap.end(), tally, tally + sizeof(pos.tally) / sizeof(int32_t));
+    const size_t tally_words = sizeof(ColourTally) * 4 / sizeof(int32_t);
+    snap.insert(snap.end(), tally, tally + tally_words);
     return snap;
 }

@@ -57,7 +57,10 @@ protected:
     void SetUp() override {
         reset_settings();
         engine_settings.hash_size = 1;
+        // The first sizing of a process does not remember its limit, so two
+        // steps make sure the unlimited one is carried out.
         tt_resize(777);
+        tt_resize(778);
         tt_resize(0);
         ASSERT_EQ(tt_entry_count(), 16);
         tt_clear();

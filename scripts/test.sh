@@ -9,3 +9,5 @@ ctest --test-dir build --output-on-failure -j2
 scripts/check-bench.sh build
 # Sanitizers: the whole suite again under ASan+UBSan and under TSan.
 scripts/sanitize.sh
+# Fuzzing: one minute of arbitrary command streams into the command loop.
+scripts/fuzz.sh 60

@@ -39,39 +39,54 @@ inline void count_stone(Position& pos, const CellState& state, int code) {
     tally.category_count[ComboCategoryTable[stone_combo_index(state, table, code)]] += Sign;
 }
 
-// Change the direction-d codes of a neighbour by the moved stone's digits, and
-// when the neighbour holds a black or white stone move its tally from the old
-// entry to the new one. Only direction d changes, so only that line score is
-// exchanged; the category is looked up again from all four directions. A
-// winning-line stone's own view never changes, so its tally stays.
+// A neighbour holding a black or white stone whose direction-d code the move changed.
+struct ShiftedStone {
+    CellState* cell;
+    int32_t direction;
+    int32_t weight;
+};
+
+// Move a neighbour stone's tally from its old direction-d entry to the new
+// one. Only direction d changed, so only that line score is exchanged; the
+// category is looked up again from all four directions, and only when the
+// class of direction d changed.
 template <int Rule, int Sign>
-inline void shift_neighbour(Position& pos, CellState& n, int d, int32_t delta1, int32_t delta2) {
+inline void retally_stone(Position& pos, const ShiftedStone& shifted) {
+    const CellState& n = *shifted.cell;
+    const int d = shifted.direction;
     const int s = n.stone;
-    if (s == BLACK || s == WHITE) {
-        const LineEntry* table = line_table_for<Rule>(s);
-        const int32_t delta = s == BLACK ? delta1 : delta2;
-        const int32_t old_code = n.line_code[d][s];
-        const int32_t new_code = old_code + Sign * delta;
-        const LineEntry old_entry = table[old_code];
-        const LineEntry new_entry = table[new_code];
-        ColourTally& tally = pos.tally[s];
-        tally.score += new_entry.lineScore - old_entry.lineScore;
-        const int32_t old_index = stone_combo_index(n, table, s);
-        const int32_t new_index =
-            old_index - combo_multiple[d][old_entry.patternClass] + combo_multiple[d][new_entry.patternClass];
-        --tally.category_count[ComboCategoryTable[old_index]];
-        ++tally.category_count[ComboCategoryTable[new_index]];
+    const LineEntry* table = line_table_for<Rule>(s);
+    const LineEntry new_entry = table[n.line_code[d][s]];
+    const LineEntry old_entry = table[n.line_code[d][s] - Sign * shifted.weight];
+    ColourTally& tally = pos.tally[s];
+    if (old_entry.patternClass != new_entry.patternClass) {
+        const int32_t new_index = stone_combo_index(n, table, s);
+        const int32_t old_index =
+            new_index - combo_multiple[d][new_entry.patternClass] + combo_multiple[d][old_entry.patternClass];
+        const int old_category = ComboCategoryTable[old_index];
+        const int new_category = ComboCategoryTable[new_index];
+        --tally.category_count[old_category];
+        ++tally.category_count[new_category];
     }
-    n.line_code[d][BLACK] += Sign * delta1;
-    n.line_code[d][WHITE] += Sign * delta2;
+    tally.score += new_entry.lineScore - old_entry.lineScore;
 }
 
+// Change the codes on the eight rays in one branch-free pass that notes the
+// black and white stones met, then re-tally those stones. A winning-line
+// stone's own view never changes, so its tally stays.
 template <int Rule, int Sign>
 inline void shift_rays(Position& pos, CellIndex cell, int code) {
     const int32_t digit1 = view_digit(code, BLACK), digit2 = view_digit(code, WHITE);
-    for_each_ray_cell(pos, cell, [&pos, digit1, digit2](CellState& n, int d, int32_t weight) {
-        shift_neighbour<Rule, Sign>(pos, n, d, digit1 * weight, digit2 * weight);
+    ShiftedStone shifted[40];
+    int count = 0;
+    for_each_ray_cell(pos, cell, [&](CellState& n, int d, int32_t weight) {
+        n.line_code[d][BLACK] += Sign * digit1 * weight;
+        n.line_code[d][WHITE] += Sign * digit2 * weight;
+        // The stored weight is the change in the stone's own view.
+        shifted[count] = {&n, d, (n.stone == BLACK ? digit1 : digit2) * weight};
+        count += static_cast<unsigned>(n.stone - 1) < 2u;
     });
+    for (int i = 0; i < count; ++i) retally_stone<Rule, Sign>(pos, shifted[i]);
 }
 
 template <int Sign>

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "search/move_generation.h"
+#include "search/root_moves.h"
+#include "search_fixture.h"
+
+namespace {
+
+RootMoveList root_list(std::initializer_list<CellIndex> moves) {
+    RootMoveList list{};
+    for (CellIndex m : moves) list.moves[list.count++] = m;
+    return list;
+}
+
+std::vector<CellIndex> moves_of(const RootMoveList& list) {
+    return std::vector<CellIndex>(list.moves, list.moves + list.count);
+}
+
+struct RootValuesCase {
+    const char* name;
+    std::vector<int32_t> values;  // of root moves 1, 2, 3, ... in that order
+    CellIndex best_move;
+    std::vector<CellIndex> next_order;
+};
+
+TEST(RootBookkeeping, LosingMovesLeaveAndImprovingMovesGoToTheFront) {
+    const RootValuesCase cases[] = {
+        // A..E valued 10, LOSS, 30, 20, 5.
+        {"worked example", {10, LOSS, 30, 20, 5}, 3, {3, 1, 4, 5}},
+        // The promoted move is found where it stands after earlier removals and promotions.
+        {"promotion after removals", {LOSS, 5, LOSS, 7}, 4, {4, 2}},
+        {"equal value keeps the earlier move", {8, 8, 3}, 1, {1, 2, 3}},
+        {"every move loses", {LOSS, LOSS}, NO_MOVE, {}},
+    };
+    for (const RootValuesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RootMoveList next{};
+        for (size_t i = 0; i < c.values.size(); ++i) next.moves[next.count++] = static_cast<CellIndex>(i + 1);
+        RootIteration it;
+        for (size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_FALSE(record_root_value(it, next, static_cast<CellIndex>(i + 1), c.values[i]));
+        EXPECT_EQ(it.best_move, c.best_move);
+        EXPECT_EQ(moves_of(next), c.next_order);
+    }
+}
+
+TEST(RootBookkeeping, WinEndsTheIteration) {
+    RootMoveList next = root_list({1, 2, 3});
+    RootIteration it;
+    EXPECT_FALSE(record_root_value(it, next, 1, 50));
+    EXPECT_TRUE(record_root_value(it, next, 2, WIN));
+    EXPECT_EQ(it.best_move, 2);
+    EXPECT_EQ(it.best, WIN);
+}
+
+TEST(RootBookkeeping, PruningKeepsTheFrontOfTheList) {
+    struct Case {
+        int count, depth, first_count, kept;
+    } cases[] = {
+        {40, 1, 40, 39}, {40, 2, 40, 37}, {40, 10, 40, 21}, {40, 19, 40, 3},
+        {40, 20, 40, 40},  // no cut after iteration 19
+        {3, 19, 40, 3},    // three or fewer are never cut
+        {4, 19, 40, 3},  {10, 1, 40, 10},  // below the limit
+        {30, 13, 30, 11},                  // (20 - d) * N0 first, then the division
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << " depth " << c.depth << " N0 " << c.first_count);
+        RootMoveList list{};
+        for (int i = 0; i < c.count; ++i) list.moves[list.count++] = static_cast<CellIndex>(100 + i);
+        prune_root_moves(list, c.depth, c.first_count);
+        EXPECT_EQ(list.count, c.kept);
+        EXPECT_EQ(list.moves[0], 100);
+    }
+}
+
+// A quiet opening: no threes, nothing forced.
+TextBoard quiet_board() {
+    return text_board(RULE_FREESTYLE, {
+                                          "...............",
+                                          "...............",
+                                          "...............",
+                                          "...............",
+                                          "...............",
+                                          "...............",
+                                          "......o........",
+                                          ".......x.......",
+                                          "........x......",
+                                          ".......o.......",
+                                          "...............",
+                                          "...............",
+                                          "...............",
+                                          "...............",
+                                          "...............",
+                                      },
+                      BLACK);
+}
+
+TEST(RootSearch, MaxDepthZeroSearchesNothing) {
+    TextBoard b = quiet_board();
+    const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 0);
+    EXPECT_EQ(out.move, NO_MOVE);
+    EXPECT_EQ(out.nodes, 0u);
+}
+
+TEST(RootSearch, MaxDepthOneRunsOneIterationOfLeaves) {
+    TextBoard b = quiet_board();
+    CellIndex root_moves[ROOT_MOVE_CAPACITY];
+    const int count = generate_root_moves<RULE_FREESTYLE>(*b.pos, BLACK, root_moves, ROOT_MOVE_CAPACITY);
+    ASSERT_GT(count, 1);
+    const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 1);
+    EXPECT_EQ(out.depth, 1);
+    // One leaf per root move, and a second look at each move that raised alpha after the first.
+    EXPECT_GE(out.nodes, static_cast<uint64_t>(count));
+    EXPECT_LT(out.nodes, static_cast<uint64_t>(2 * count));
+    EXPECT_NE(out.move, NO_MOVE);
+}
+
+TEST(RootSearch, DeeperSearchLeavesThePositionAsRebuilt) {
+    TextBoard b = quiet_board();
+    const std::vector<int32_t> before = board_snapshot(*b.pos);
+    const uint64_t key = b.pos->hash_key;
+    const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 4);
+    EXPECT_EQ(out.depth, 4);
+    EXPECT_NE(out.move, NO_MOVE);
+    EXPECT_EQ(board_snapshot(*b.pos), before);
+    EXPECT_EQ(b.pos->hash_key, key);
+}
+
+TEST(RootSearch, SingleRootMoveIsAnsweredWithoutSearch) {
+    // White's four leaves black one move.
+    TextBoard b = text_board(RULE_FREESTYLE, {
+                                                 "..........",
+                                                 "..........",
+                                                 "...xoooo*.",
+                                                 "..........",
+                                                 "....x.....",
+                                                 ".....x....",
+                                                 "..........",
+                                                 "..........",
+                                                 "..........",
+                                                 "..........",
+                                             },
+                             BLACK);
+    const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 50);
+    EXPECT_EQ(out.move, b.mark(0));
+    EXPECT_EQ(out.nodes, 0u);
+    EXPECT_EQ(out.value, NO_VALUE);
+}
+
+TEST(RootSearch, WinningRootMoveEndsTheSearchAtOnce) {
+    // Black's double three at * wins against a white side without threes; it is the best-ordered
+    // root move, so it is the only one searched.
+    TextBoard b = text_board(RULE_FREESTYLE, {
+                                                 "...............",
+                                                 "...............",
+                                                 "...............",
+                                                 "...............",
+                                                 "...............",
+                                                 "........x......",
+                                                 "........x......",
+                                                 "......xx*......",
+                                                 "...............",
+                                                 "...o...........",
+                                                 "..........o....",
+                                                 "...............",
+                                                 "....o..........",
+                                                 "...............",
+                                                 "...............",
+                                             },
+                             BLACK);
+    const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 10);
+    EXPECT_EQ(out.move, b.mark(0));
+    EXPECT_EQ(out.value, WIN);
+    EXPECT_EQ(out.depth, 1);
+    EXPECT_EQ(out.nodes, 1u);
+}
+
+TEST(RootSearch, EveryMoveLosingGivesNoMove) {
+    // Two open white threes far apart: no black move answers both, and black has no four.
+    TextBoard b = text_board(RULE_FREESTYLE, {
+                                                 "...............",
+                                                 "...............",
+                                                 "...............",
+                                                 "....ooo........",
+                                                 "...............",
+                                                 "...............",
+                                                 "........x......",
+                                                 "...............",
+                                                 "......x........",
+                                                 "...............",
+                                                 "...............",
+                                                 "........ooo....",
+                                                 "...............",
+                                                 "...............",
+                                                 "...............",
+                                             },
+                             BLACK);
+    const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 3);
+    EXPECT_EQ(out.move, NO_MOVE);
+    EXPECT_EQ(out.depth, 0);
+}
+
+}  // namespace

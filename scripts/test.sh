@@ -11,3 +11,5 @@ scripts/check-bench.sh build
 scripts/sanitize.sh
 # Fuzzing: one minute of arbitrary command streams into the command loop.
 scripts/fuzz.sh 60
+# Self-play soak under the referee: 30 short games over every rule and size.
+scripts/soak.sh 2

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Self-play soak: morvik against itself under the referee on every rule and
+# board sizes 5, 6, 15, 20 and 32 at a short time control. Fails on any crash,
+# illegal move, timeout or unclean exit.
+# Usage: scripts/soak.sh [games per rule and size] [timeout_turn ms] [timeout_match ms]
+#   default 2 games, 200 ms, 20000 ms; 14 games gives the long run of 210.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+games=${1:-2}
+turn=${2:-200}
+match=${3:-20000}
+build=${SOAK_BUILD:-build}
+if [ ! -x "$build/morvik" ] || [ ! -x "$build/tools/referee/referee" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j2 --target morvik referee >/dev/null
+log=$build/soak.log
+: >"$log"
+status=0
+seed=1
+for rule in freestyle standard renju; do
+  for size in 5 6 15 20 32; do
+    # Two random stones near the centre make every pair of games different.
+    if ! "$build/tools/referee/referee" --engine1 "$build/morvik" --rule $rule --size $size --games "$games" \
+      --timeout-turn "$turn" --timeout-match "$match" --random-opening 2 --seed $seed >>"$log"; then
+      status=1
+    fi
+    grep '^SUMMARY' "$log" | tail -n 1 | sed "s/^SUMMARY/$rule $size:/"
+    seed=$((seed + 1))
+  done
+done
+grep '^game .*\(illegal\|crash\|timeout\|forbidden\|start failed\|did not exit\|fault\)' "$log" || true
+grep '^SUMMARY' "$log" | awk '
+  { for (i = 2; i <= NF; i++) { split($i, kv, "="); k = kv[1]; v = kv[2];
+      if (k == "max_reply_ms" || k == "peak_rss_kib") { if (v > t[k]) t[k] = v } else t[k] += v } }
+  END { printf "soak: %d games, %d draws, illegal %d, forbidden %d, crashes %d, timeouts %d, start failures %d, bad exits %d, late %d, largest reply %d ms, peak RSS %d KiB\n",
+        t["games"], t["draws"], t["illegal"], t["forbidden"], t["crashes"], t["timeouts"], t["start_failures"],
+        t["bad_exits"], t["late"], t["max_reply_ms"], t["peak_rss_kib"] }'
+[ $status -eq 0 ] && echo "soak: passed" || echo "soak: FAILED (details in $log)"
+exit $status

@@ -128,6 +128,23 @@ TEST(RootSearch, DeeperSearchLeavesThePositionAsRebuilt) {
     EXPECT_EQ(b.pos->hash_key, key);
 }
 
+TEST(RootSearch, SpentBudgetStillCompletesTheFirstIteration) {
+    TextBoard b = quiet_board();
+    search_to_depth(*b.pos, RULE_FREESTYLE, 0);  // table sized once
+    CellIndex root_moves[ROOT_MOVE_CAPACITY];
+    const int count = generate_root_moves<RULE_FREESTYLE>(*b.pos, BLACK, root_moves, ROOT_MOVE_CAPACITY);
+    engine_settings.max_depth = 50;
+    turn_start = now_ms();
+    turn_budget = -1000;  // spent before the search starts
+    reset_searched_nodes();
+    const CellIndex move = search_move(*b.pos, RULE_FREESTYLE);
+    const uint64_t nodes = searched_nodes();
+    reset_settings();
+    EXPECT_NE(move, NO_MOVE);
+    EXPECT_EQ(last_search_depth(), 1);
+    EXPECT_GE(nodes, static_cast<uint64_t>(count));  // every root move was searched
+}
+
 TEST(RootSearch, SingleRootMoveIsAnsweredWithoutSearch) {
     // White's four leaves black one move.
     TextBoard b = text_board(RULE_FREESTYLE, {

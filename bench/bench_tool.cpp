@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@
 #include "search/search.h"
 #include "search/transposition_table.h"
 #include "search/zobrist.h"
+
+// Every allocation of the program is counted, so the bench also shows that a search allocates nothing.
+static uint64_t allocation_count = 0;
+
+void* operator new(std::size_t size) {
+    ++allocation_count;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -177,6 +189,7 @@ int main(int argc, char** argv) {
     tt_clear();  // touch the table once so the first position pays no page faults
 
     uint64_t total_nodes = 0;
+    uint64_t search_allocations = 0;
     double total_seconds = 0;
     std::printf("%3s %-9s %5s %5s %7s %12s %12s %6s\n", "#", "rule", "board", "depth", "move", "value", "nodes",
                 "ms");
@@ -193,9 +206,11 @@ int main(int argc, char** argv) {
         turn_budget = movetime ? movetime : 1000000000;
 
         reset_searched_nodes();
+        const uint64_t allocations_before = allocation_count;
         const auto start = std::chrono::steady_clock::now();
         const CellIndex move = search_move(pos, p.rule);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        search_allocations += allocation_count - allocations_before;
         const uint64_t nodes = searched_nodes();
         total_nodes += nodes;
         total_seconds += seconds;
@@ -219,6 +234,7 @@ int main(int argc, char** argv) {
     std::printf("Total nodes: %llu\n", static_cast<unsigned long long>(total_nodes));
     std::printf("Total time: %.0f ms\n", total_seconds * 1000);
     std::printf("Nodes per second: %.0f\n", nps);
+    std::printf("Allocations during searches: %llu\n", static_cast<unsigned long long>(search_allocations));
     tt_free();
     return 0;
 }

@@ -19,4 +19,9 @@ if [ "$nodes" != "$expected" ]; then
   echo "If the search changed on purpose, write $nodes to bench/signature and put 'Bench: $nodes' in the commit message." >&2
   exit 1
 fi
+allocations="$(echo "$output" | sed -n 's/^Allocations during searches: \([0-9]*\)$/\1/p')"
+if [ "$allocations" != "0" ]; then
+  echo "bench: the searches allocated memory ($allocations allocations)" >&2
+  exit 1
+fi
 echo "bench: signature $nodes matches"

@@ -139,6 +139,20 @@ TEST_F(Session, OverlongLineIsCutAndItsRestDropped) {
     EXPECT_FALSE(board_ready);
 }
 
+TEST_F(Session, CommandsThatDoNotWaitDuringAThink) {
+    const Lines lines = run_session(
+        "START 15\nINFO timeout_turn 2000\nBOARD\n7,7,1\n8,8,2\n6,8,1\nDONE\n"
+        "INFO time_left 500\nINFO timeout_match 0\nINFO max_depth 3\nINFO folder x\nYXHASHCLEAR\nABOUT\nYXSTOP\nEND\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "OK");
+    // The move and the ABOUT line come in the order in which they are finished.
+    const bool move_first = is_move_on_board(lines[1], 15, 15);
+    EXPECT_TRUE(is_move_on_board(lines[move_first ? 1 : 2], 15, 15));
+    EXPECT_EQ(lines[move_first ? 2 : 1].rfind("name=", 0), 0u);
+    EXPECT_EQ(engine_settings.time_left, 500);
+    EXPECT_EQ(engine_settings.max_depth, 3);
+}
+
 TEST_F(Session, StartMidGameClearsTheRecord) {
     run_session("START 15\nTURN 7,7\nSTART 20\nEND\n");
     EXPECT_EQ(game_record.count, 0);

@@ -224,9 +224,9 @@ int main(int argc, char** argv) {
         char board_text[16];
         std::snprintf(board_text, sizeof board_text, "%dx%d", p.width, p.height);
         // With --movetime the depth column gives the depth reached.
-        std::printf("%3zu %-9s %5s %5d %7s %12s %12llu %6.0f\n", i + 1, rule_name(p.rule), board_text,
-                    movetime ? last_search_depth() : p.depth, move_text, value_text(last_search_value()).c_str(),
-                    static_cast<unsigned long long>(nodes), seconds * 1000);
+        std::printf("%3d %-9s %5s %5d %7s %12s %12llu %6.0f\n", static_cast<int>(i + 1), rule_name(p.rule),
+                    board_text, movetime ? last_search_depth() : p.depth, move_text,
+                    value_text(last_search_value()).c_str(), static_cast<unsigned long long>(nodes), seconds * 1000);
         std::fflush(stdout);
     }
     const double nps = total_seconds > 0 ? total_nodes / total_seconds : 0;

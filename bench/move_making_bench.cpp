@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <vector>
@@ -9,24 +10,27 @@
 
 namespace {
 
-// A 15 x 15 middle game: 40 stones spread over the central 9 x 9 area, the
-// rest of that area as the cells the search would try.
+// A 15 x 15 middle game: `stones` stones spread over the central square of
+// side `area`, the rest of that square as the cells the search would try. The
+// default, 40 stones in 9 x 9, is the crowded neighbourhood where the search
+// spends its moves: about 11 stones on the rays of each move.
 struct MiddleGame {
     std::unique_ptr<Position> pos = std::make_unique<Position>();
     std::vector<CellIndex> empty_cells;
 
-    explicit MiddleGame(int rule) {
+    explicit MiddleGame(int rule, int stones = 40, int area = 9) {
         init_pattern_tables();
         make_zobrist_keys();
         init_geometry(*pos, 15, 15);
         std::mt19937 rng(15);
         std::vector<CellIndex> centre;
-        for (int y = 3; y < 12; ++y)
-            for (int x = 3; x < 12; ++x) centre.push_back(cell_index(*pos, x, y));
+        const int first = (15 - area) / 2;
+        for (int y = first; y < first + area; ++y)
+            for (int x = first; x < first + area; ++x) centre.push_back(cell_index(*pos, x, y));
         std::shuffle(centre.begin(), centre.end(), rng);
-        pos->stone_count = 40;
-        for (int i = 0; i < 40; ++i) pos->stones[i] = {centre[i], 1 + i % 2};
-        empty_cells.assign(centre.begin() + 40, centre.end());
+        pos->stone_count = stones;
+        for (int i = 0; i < stones; ++i) pos->stones[i] = {centre[i], 1 + i % 2};
+        empty_cells.assign(centre.begin() + stones, centre.end());
         rebuild_position(*pos, rule);
     }
 };
@@ -49,6 +53,23 @@ void BM_MakeUnmakePair(benchmark::State& state) {
 BENCHMARK(BM_MakeUnmakePair<RULE_FREESTYLE>);
 BENCHMARK(BM_MakeUnmakePair<RULE_STANDARD>);
 BENCHMARK(BM_MakeUnmakePair<RULE_RENJU>);
+
+// A looser middle game: 30 stones over the central 11 x 11 area.
+void BM_MakeUnmakePairLoose(benchmark::State& state) {
+    MiddleGame game(RULE_FREESTYLE, 30, 11);
+    Position& pos = *game.pos;
+    size_t i = 0;
+    for (auto _ : state) {
+        const CellIndex cell = game.empty_cells[i];
+        if (++i == game.empty_cells.size()) i = 0;
+        make_move<RULE_FREESTYLE>(pos, cell, 1 + (i & 1));
+        benchmark::ClobberMemory();
+        unmake_move<RULE_FREESTYLE>(pos, cell);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("freestyle, 15x15, 30 stones over 11x11");
+}
+BENCHMARK(BM_MakeUnmakePairLoose);
 
 // The line codes alone, as the threat search and the forbidden test use them.
 void BM_PlaceRemovePair(benchmark::State& state) {

@@ -7,6 +7,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
 scripts/check-bench.sh build
+# Other builds: unit tests on 32-bit Linux, both Windows engines under Wine,
+# the same protocol replies and bench signature on all four.
+scripts/ci-ports.sh
 # Sanitizers: the whole suite again under ASan+UBSan and under TSan.
 scripts/sanitize.sh
 # Fuzzing: one minute of arbitrary command streams into the command loop.

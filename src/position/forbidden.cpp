@@ -2,7 +2,6 @@
 // whose threes can both really become open fours.
 #include "position/forbidden.h"
 
-#include <cassert>
 
 #include "patterns/pattern_tables.h"
 #include "position/line_codes.h"

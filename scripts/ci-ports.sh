@@ -42,6 +42,13 @@ finish() {
   exit
 }
 
+section "install cross compilers, i386 GoogleTest and Wine"
+# All at once: one apt run instead of one per build below.
+scripts/add-i386-arch.sh &&
+  scripts/install-deps.sh --no-install-recommends g++-multilib libgtest-dev:i386 \
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 wine32:i386 zip
+result "install" $?
+
 section "build Linux x86-64"
 MORVIK_BUILD_DIR="$native" scripts/build-port.sh linux64 morvik morvik-bench
 result "build linux64" $?
@@ -128,7 +135,7 @@ if [ -f bench/signature ] && [ -x "$native/bench/morvik-bench" ]; then
       win32) command=(scripts/wine-run.sh build-win32/bench/morvik-bench.exe) ;;
       win64) command=(scripts/wine-run.sh build-win64/bench/morvik-bench.exe) ;;
     esac
-    output=$("${command[@]}" | tr -d '\r')
+    output=$("${command[@]}" </dev/null | tr -d '\r')
     status=$?
     nodes=$(sed -n 's/^Total nodes: *\([0-9]*\).*/\1/p' <<<"$output")
     speed=$(sed -n 's/^Nodes per second: *\([0-9]*\).*/\1/p' <<<"$output")

@@ -30,7 +30,7 @@ setup() {
     [ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     mkdir -p "$(dirname "$WINEPREFIX")"
-    "$wine64" wineboot --init >/dev/null 2>&1
+    "$wine64" wineboot --init </dev/null >/dev/null 2>&1
     "$wineserver" -w
     touch "$stamp"
   fi

@@ -43,10 +43,12 @@ finish() {
 }
 
 section "install cross compilers, i386 GoogleTest and Wine"
-# All at once: one apt run instead of one per build below.
+# All at once: one apt run instead of one per build below. The protocol check
+# is a Python script; any python3 on the PATH will do.
 scripts/add-i386-arch.sh &&
   scripts/install-deps.sh --no-install-recommends g++-multilib libgtest-dev:i386 \
-    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 wine32:i386 zip
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 wine32:i386 zip &&
+  { command -v python3 >/dev/null || scripts/install-deps.sh --no-install-recommends python3; }
 result "install" $?
 
 section "build Linux x86-64"

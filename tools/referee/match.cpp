@@ -274,7 +274,10 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
         if (over) break;
         int elapsed = static_cast<int>(monotonic_ms() - asked);
         if (elapsed > result.max_reply_ms) result.max_reply_ms = elapsed;
-        if (elapsed > config.timeout_turn) ++result.late_replies;
+        if (elapsed > config.timeout_turn) {
+            ++result.late_replies;
+            result.late_moves += " " + std::to_string(moves.size() + 1) + ":" + std::to_string(elapsed) + "ms";
+        }
         seat.time_left -= elapsed;
         if (config.timeout_match > 0 && seat.time_left < -config.grace_ms) {
             finish(1 - engine, Ending::MATCH_TIME, who + " ran out of match time");
@@ -304,6 +307,7 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
         colour ^= 3;
     }
     result.moves = static_cast<int>(moves.size());
+    for (Move move : moves) result.record += (result.record.empty() ? "" : " ") + move_text(move);
 
     for (int engine = 0; engine < 2; ++engine) {
         Seat& seat = seats[engine];

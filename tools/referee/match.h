@@ -49,6 +49,8 @@ struct GameResult {
     int bad_exits = 0;        // engines that crashed after the last move or did not end on END
     long peak_rss_kib[2] = {0, 0};
     std::string detail;       // a short human-readable account of the ending
+    std::string record;       // the moves, blank-separated x,y from black's first
+    std::string late_moves;   // the move numbers (from 1) of late replies, with their times
 };
 
 // One game; engine `black` moves first. The opening moves are placed before

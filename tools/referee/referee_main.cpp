@@ -154,6 +154,9 @@ int main(int argc, char** argv) {
         std::printf("game %d: engine %d black, %s %s after %d moves (%s); largest reply %d ms, late %d\n", game + 1,
                     black + 1, score, ending_name(r.ending), r.moves, r.detail.c_str(), r.max_reply_ms,
                     r.late_replies);
+        // Enough to replay a suspicious game by hand.
+        if (r.ending != Ending::FIVE && r.ending != Ending::DRAW) std::printf("  moves: %s\n", r.record.c_str());
+        if (r.late_replies > 0) std::printf("  late replies at move:%s\n", r.late_moves.c_str());
         std::fflush(stdout);
     }
     std::printf("games %d: engine 1 wins %d, engine 2 wins %d, draws %d (black wins %d, white wins %d), %ld moves\n",

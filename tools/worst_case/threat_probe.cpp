@@ -1,0 +1,207 @@
+// threat_probe: times the two parts of a think that read no clock, the
+// threat-sequence search and the Renju forbidden-point test, call by call on
+// random crowded positions, to find how long one call can take.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crowded_position.h"
+#include "patterns/pattern_tables.h"
+#include "position/forbidden.h"
+#include "position/move_making.h"
+#include "position/position.h"
+#include "search/threat_search.h"
+#include "search/zobrist.h"
+
+namespace {
+
+int64_t now_us() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool threat(Position& pos, int rule, CellIndex own, CellIndex last, int side) {
+    switch (rule) {
+        case RULE_FREESTYLE: return threat_search<RULE_FREESTYLE>(pos, own, last, side);
+        case RULE_STANDARD: return threat_search<RULE_STANDARD>(pos, own, last, side);
+        default: return side == BLACK ? threat_search_black(pos, own, last) : threat_search_white(pos, own, last);
+    }
+}
+
+struct Worst {
+    int64_t us = 0;
+    int position = -1;
+    std::string what;
+};
+
+const char* rule_name(int rule) { return rule == RULE_RENJU ? "renju" : rule == RULE_STANDARD ? "standard" : "freestyle"; }
+
+// The slowest threat search from any stone of side, against the defender's
+// most recent stone; the Position must be rebuilt.
+int64_t slowest_threat_call(Position& pos, int rule, int side, CellIndex& from) {
+    CellIndex last = NO_MOVE;
+    for (int i = pos.stone_count - 1; i >= 0 && last == NO_MOVE; --i)
+        if (pos.stones[i].code == (side ^ 3)) last = pos.stones[i].cell;
+    int64_t slowest = 0;
+    if (last == NO_MOVE) return 0;
+    for (int i = 0; i < pos.stone_count; ++i) {
+        if (pos.stones[i].code != side) continue;
+        // The least of three runs: other processes only ever add time.
+        int64_t took = INT64_MAX;
+        for (int run = 0; run < 3; ++run) {
+            int64_t start = now_us();
+            threat(pos, rule, pos.stones[i].cell, last, side);
+            took = std::min(took, now_us() - start);
+        }
+        if (took > slowest) slowest = took, from = pos.stones[i].cell;
+    }
+    return slowest;
+}
+
+bool five_free(const referee::Board& board, int rule) {
+    (void)rule;
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width; ++x) {
+            int s = referee::stone_at(board, x, y);
+            if (s > 0 && referee::makes_win(board, x, y, s, referee::FREESTYLE)) return false;
+        }
+    return true;
+}
+
+void load(Position& pos, const referee::Board& board, int rule) {
+    init_geometry(pos, board.width, board.height);
+    pos.stone_count = 0;
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width; ++x)
+            if (int s = referee::stone_at(board, x, y); s > 0)
+                pos.stones[pos.stone_count++] = StoneEntry{cell_index(pos, x, y), s};
+    pos.side_to_move = BLACK;
+    rebuild_position(pos, rule);
+}
+
+// Hill-climbs one position towards a slow threat search for black: single-cell
+// changes are kept when the slowest call gets slower.
+int climb(int steps, uint64_t seed, int rule, int size) {
+    init_pattern_tables();
+    make_zobrist_keys();
+    auto holder = std::make_unique<Position>();
+    Position& pos = *holder;
+    referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 11};
+    referee::Board board;
+    referee::crowded_position(random, size, board);
+    load(pos, board, rule);
+    CellIndex from = NO_MOVE;
+    int64_t best = slowest_threat_call(pos, rule, BLACK, from);
+    for (int step = 0; step < steps; ++step) {
+        referee::Board trial = board;
+        for (int changes = 1 + random.below(3); changes > 0; --changes) {
+            int x = random.below(size), y = random.below(size);
+            referee::set_stone(trial, x, y, random.below(3));
+        }
+        if (!five_free(trial, rule)) continue;
+        load(pos, trial, rule);
+        int64_t took = slowest_threat_call(pos, rule, BLACK, from);
+        if (took > best) {
+            best = took;
+            board = trial;
+            int x, y;
+            cell_xy(pos, from, x, y);
+            std::printf("step %d: slowest call %lld us from %d,%d\n", step, static_cast<long long>(took), x, y);
+            std::fflush(stdout);
+        }
+    }
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) std::putchar(".xo"[referee::stone_at(board, x, y)]);
+        std::putchar('\n');
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--climb")
+        return climb(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1,
+                     argc > 4 ? std::atoi(argv[4]) : 0, argc > 5 ? std::atoi(argv[5]) : 15);
+    int positions = argc > 1 ? std::atoi(argv[1]) : 200;
+    uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+    int min_size = argc > 3 ? std::atoi(argv[3]) : 5;
+    init_pattern_tables();
+    make_zobrist_keys();
+    auto pos_holder = std::make_unique<Position>();
+    Position& pos = *pos_holder;
+    referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 7};
+    Worst worst_threat, worst_forbidden;
+    long threat_calls = 0, forbidden_calls = 0, threat_over_ms = 0, forbidden_over_ms = 0;
+    int64_t threat_total = 0, forbidden_total = 0;
+    for (int n = 0; n < positions; ++n) {
+        int rule = n % 3;
+        int size = min_size + random.below(32 - min_size + 1);
+        referee::Board board;
+        std::vector<referee::Stone> stones = referee::crowded_position(random, size, board);
+        init_geometry(pos, size, size);
+        pos.stone_count = 0;
+        for (const referee::Stone& s : stones)
+            pos.stones[pos.stone_count++] = StoneEntry{cell_index(pos, s.x, s.y), s.colour};
+        pos.side_to_move = stones.size() % 2 == 0 ? BLACK : WHITE;
+        rebuild_position(pos, rule);
+        // Every stone as the attacker's latest, against the defender's latest stone.
+        for (int side = BLACK; side <= WHITE; ++side) {
+            CellIndex last = NO_MOVE;
+            for (int i = pos.stone_count - 1; i >= 0 && last == NO_MOVE; --i)
+                if (pos.stones[i].code == (side ^ 3)) last = pos.stones[i].cell;
+            if (last == NO_MOVE) continue;
+            for (int i = 0; i < pos.stone_count; ++i) {
+                if (pos.stones[i].code != side) continue;
+                int64_t start = now_us();
+                bool win = threat(pos, rule, pos.stones[i].cell, last, side);
+                int64_t took = now_us() - start;
+                ++threat_calls;
+                threat_total += took;
+                if (took > 1000) ++threat_over_ms;
+                if (took > worst_threat.us) {
+                    int x, y;
+                    cell_xy(pos, pos.stones[i].cell, x, y);
+                    worst_threat = {took, n + 1,
+                                    std::string(rule_name(rule)) + " " + std::to_string(size) + "x" +
+                                        std::to_string(size) + ", " + std::to_string(stones.size()) +
+                                        " stones, side " + std::to_string(side) + " from " + std::to_string(x) + "," +
+                                        std::to_string(y) + (win ? ", win" : ", no win")};
+                }
+            }
+        }
+        if (rule == RULE_RENJU) {
+            for (CellIndex cell = 0; cell < pos.cell_count; ++cell) {
+                if (pos.cells[cell].stone != EMPTY) continue;
+                int64_t start = now_us();
+                bool forbidden = is_forbidden(pos, cell);
+                int64_t took = now_us() - start;
+                ++forbidden_calls;
+                forbidden_total += took;
+                if (took > 1000) ++forbidden_over_ms;
+                if (took > worst_forbidden.us) {
+                    int x, y;
+                    cell_xy(pos, cell, x, y);
+                    worst_forbidden = {took, n + 1,
+                                       std::to_string(size) + "x" + std::to_string(size) + ", " +
+                                           std::to_string(stones.size()) + " stones, cell " + std::to_string(x) +
+                                           "," + std::to_string(y) + (forbidden ? ", forbidden" : ", allowed")};
+                }
+            }
+        }
+    }
+    std::printf("threat search: %ld calls, mean %.1f us, %ld over 1 ms, slowest %lld us (position %d: %s)\n",
+                threat_calls, threat_calls ? double(threat_total) / threat_calls : 0.0, threat_over_ms,
+                static_cast<long long>(worst_threat.us), worst_threat.position, worst_threat.what.c_str());
+    std::printf("forbidden test: %ld calls, mean %.1f us, %ld over 1 ms, slowest %lld us (position %d: %s)\n",
+                forbidden_calls, forbidden_calls ? double(forbidden_total) / forbidden_calls : 0.0,
+                forbidden_over_ms, static_cast<long long>(worst_forbidden.us), worst_forbidden.position,
+                worst_forbidden.what.c_str());
+    return 0;
+}

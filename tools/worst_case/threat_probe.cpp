@@ -20,6 +20,11 @@
 
 namespace {
 
+int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 int64_t now_us() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -123,9 +128,97 @@ int climb(int steps, uint64_t seed, int rule, int size) {
     return 0;
 }
 
+// The slowest forbidden test over the empty cells (least of three runs each).
+int64_t slowest_forbidden_call(Position& pos, CellIndex& at) {
+    int64_t slowest = 0;
+    for (CellIndex cell = 0; cell < pos.cell_count; ++cell) {
+        if (pos.cells[cell].stone != EMPTY) continue;
+        int64_t took = INT64_MAX;
+        for (int run = 0; run < 3; ++run) {
+            int64_t start = now_ns();
+            is_forbidden(pos, cell);
+            took = std::min(took, now_ns() - start);
+        }
+        if (took > slowest) slowest = took, at = cell;
+    }
+    return slowest;
+}
+
+// Hill-climbs a black-heavy Renju position towards a slow forbidden test.
+int climb_forbidden(int steps, uint64_t seed, int size) {
+    init_pattern_tables();
+    make_zobrist_keys();
+    auto holder = std::make_unique<Position>();
+    Position& pos = *holder;
+    referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 13};
+    referee::Board board;
+    referee::crowded_position(random, size, board);
+    load(pos, board, RULE_RENJU);
+    CellIndex at = NO_MOVE;
+    int64_t best = 0;
+    for (int step = 0; step < steps; ++step) {
+        referee::Board trial = board;
+        for (int changes = 1 + random.below(3); changes > 0; --changes) {
+            int x = random.below(size), y = random.below(size), r = random.below(6);
+            referee::set_stone(trial, x, y, r < 3 ? referee::BLACK : r < 5 ? referee::NONE : referee::WHITE);
+        }
+        if (!five_free(trial, RULE_RENJU)) continue;
+        load(pos, trial, RULE_RENJU);
+        int64_t took = slowest_forbidden_call(pos, at);
+        if (took > best) {
+            best = took;
+            board = trial;
+            int x, y;
+            cell_xy(pos, at, x, y);
+            std::printf("step %d: slowest forbidden test %lld ns at %d,%d\n", step, static_cast<long long>(took), x, y);
+            std::fflush(stdout);
+        }
+    }
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) std::putchar(".xo"[referee::stone_at(board, x, y)]);
+        std::putchar('\n');
+    }
+    return 0;
+}
+
 }  // namespace
 
+// Times every threat search and forbidden test on a board read from rows of
+// '.', 'x', 'o' in a file.
+int probe_file(const char* path, int rule) {
+    init_pattern_tables();
+    make_zobrist_keys();
+    std::FILE* f = std::fopen(path, "r");
+    if (!f) return 2;
+    std::vector<std::string> rows;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        std::string row = line;
+        while (!row.empty() && (row.back() == '\n' || row.back() == '\r')) row.pop_back();
+        if (!row.empty()) rows.push_back(row);
+    }
+    std::fclose(f);
+    referee::Board board;
+    referee::clear_board(board, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width && x < static_cast<int>(rows[y].size()); ++x)
+            referee::set_stone(board, x, y, rows[y][x] == 'x' ? referee::BLACK : rows[y][x] == 'o' ? referee::WHITE : 0);
+    auto holder = std::make_unique<Position>();
+    load(*holder, board, rule);
+    CellIndex from = NO_MOVE;
+    for (int side = BLACK; side <= WHITE; ++side)
+        std::printf("side %d: slowest threat search %lld us\n", side,
+                    static_cast<long long>(slowest_threat_call(*holder, rule, side, from)));
+    if (rule == RULE_RENJU)
+        std::printf("slowest forbidden test %lld ns\n", static_cast<long long>(slowest_forbidden_call(*holder, from)));
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--file") return probe_file(argv[2], argc > 3 ? std::atoi(argv[3]) : 0);
+    if (argc > 1 && std::string(argv[1]) == "--climb-forbidden")
+        return climb_forbidden(argc > 2 ? std::atoi(argv[2]) : 2000,
+                               argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1, argc > 4 ? std::atoi(argv[4]) : 15);
     if (argc > 1 && std::string(argv[1]) == "--climb")
         return climb(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1,
                      argc > 4 ? std::atoi(argv[4]) : 0, argc > 5 ? std::atoi(argv[5]) : 15);

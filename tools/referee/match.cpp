@@ -75,14 +75,8 @@ bool send(const MatchConfig& config, Seat& seat, int engine, const std::string& 
 std::string open_seat(const MatchConfig& config, Seat& seat, int engine, GameResult& result) {
     if (!start_engine(seat.process, config.engine_command[engine])) return "could not start";
     seat.started = true;
-    bool ok = send(config, seat, engine, "INFO timeout_turn " + std::to_string(config.timeout_turn)) &&
-              send(config, seat, engine, "INFO timeout_match " + std::to_string(config.timeout_match)) &&
-              (config.max_memory < 0 ||
-               send(config, seat, engine, "INFO max_memory " + std::to_string(config.max_memory))) &&
-              send(config, seat, engine, "INFO game_type 1") &&
-              send(config, seat, engine, "INFO rule " + std::to_string(info_rule_value(config.rule))) &&
-              send(config, seat, engine, "START " + std::to_string(config.size));
-    if (!ok) return "closed its input";
+    // START first, then the INFO lines, as managers do.
+    if (!send(config, seat, engine, "START " + std::to_string(config.size))) return "closed its input";
     int64_t deadline = monotonic_ms() + config.start_timeout_ms;
     std::string line;
     for (;;) {
@@ -90,10 +84,17 @@ std::string open_seat(const MatchConfig& config, Seat& seat, int engine, GameRes
         if (status == ReadStatus::TIMEOUT) return "no OK to START";
         if (status == ReadStatus::CLOSED) return "exited before OK to START";
         trace(config, engine, "->", line);
-        if (starts_with_word(line, "OK")) return "";
+        if (starts_with_word(line, "OK")) break;
         if (starts_with_word(line, "ERROR")) return "refused START: " + line;
         if (starts_with_word(line, "UNKNOWN")) ++result.protocol_errors;
     }
+    bool ok = send(config, seat, engine, "INFO timeout_turn " + std::to_string(config.timeout_turn)) &&
+              send(config, seat, engine, "INFO timeout_match " + std::to_string(config.timeout_match)) &&
+              (config.max_memory < 0 ||
+               send(config, seat, engine, "INFO max_memory " + std::to_string(config.max_memory))) &&
+              send(config, seat, engine, "INFO game_type 1") &&
+              send(config, seat, engine, "INFO rule " + std::to_string(info_rule_value(config.rule)));
+    return ok ? "" : "closed its input";
 }
 
 }  // namespace
@@ -307,7 +308,10 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
         colour ^= 3;
     }
     result.moves = static_cast<int>(moves.size());
-    for (Move move : moves) result.record += (result.record.empty() ? "" : " ") + move_text(move);
+    for (Move move : moves) {
+        if (!result.record.empty()) result.record += ' ';
+        result.record += move_text(move);
+    }
 
     for (int engine = 0; engine < 2; ++engine) {
         Seat& seat = seats[engine];

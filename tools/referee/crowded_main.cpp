@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     int slowest = -1;
     double fill_sum = 0;
     int rule_max[3] = {0, 0, 0};
+    int full_thinks = 0, overshoot = -1000000;
     std::vector<std::string> slowest_commands;
     for (int n = 0; n < positions; ++n) {
         int rule = rule_choice >= 0 ? rule_choice : n % 3;
@@ -153,6 +154,12 @@ int main(int argc, char** argv) {
         times.push_back(elapsed);
         fill_sum += static_cast<double>(stones.size()) / (size * size);
         if (elapsed > rule_max[rule]) rule_max[rule] = elapsed;
+        // The engine's budget is timeout_turn - 100 ms here (no match limit).
+        int budget = std::max(timeout_turn - 100, 100);
+        if (elapsed >= budget * 9 / 10) {
+            ++full_thinks;
+            overshoot = std::max(overshoot, elapsed - budget);
+        }
         if (elapsed > timeout_turn) ++late;
         if (slowest < 0 || elapsed > times[slowest]) {
             slowest = n;
@@ -183,6 +190,9 @@ int main(int argc, char** argv) {
                 total / static_cast<long>(times.size()));
     std::printf("mean fill %.0f%%; slowest by rule: freestyle %d ms, standard %d ms, renju %d ms\n",
                 100 * fill_sum / static_cast<double>(times.size()), rule_max[0], rule_max[1], rule_max[2]);
+    if (full_thinks > 0)
+        std::printf("%d thinks used their budget of %d ms; largest overshoot %d ms\n", full_thinks,
+                    std::max(timeout_turn - 100, 100), overshoot);
     std::printf("late %d, timeouts %d, crashes %d, illegal %d, forbidden %d\n", late, timeouts, crashes, illegal,
                 forbidden);
     if (!dump_path.empty() && slowest >= 0) {

@@ -7,6 +7,7 @@
 #include "patterns/pattern_tables.h"
 #include "position/forbidden.h"
 #include "position/line_codes.h"
+#include "protocol/time_control.h"
 
 namespace {
 
@@ -20,6 +21,30 @@ inline bool four_through(const Position& pos, CellIndex cell, int colour, const 
         if (is_four_class(table[codes[d][colour]].patternClass)) return true;
     }
     return false;
+}
+
+// A crowded board can hold hundreds of thousands of four sequences from one
+// stone, and the search below has no other bound, so one call could hold a
+// think far past its budget between the clock checks of alpha_beta. It reads
+// the turn clock every 1024 fours; once the budget is spent it answers "no
+// win found" until the budget changes (the next think, or a new INFO time
+// value). A spent budget stays spent for the same turn_start and turn_budget,
+// so remembering it is safe; searches within their budget are unchanged.
+constexpr uint32_t FOURS_PER_CLOCK_CHECK = 1024;
+uint32_t fours_tried = 0;
+bool budget_spent = false;
+int32_t spent_turn_start = 0;
+int32_t spent_turn_budget = 0;
+
+inline bool out_of_time() {
+    const int32_t start = turn_start;
+    const int32_t budget = turn_budget;
+    if (budget_spent && start == spent_turn_start && budget == spent_turn_budget) return true;
+    if (++fours_tried % FOURS_PER_CLOCK_CHECK != 0 || !over_budget()) return false;
+    budget_spent = true;
+    spent_turn_start = start;
+    spent_turn_budget = budget;
+    return true;
 }
 
 enum class Variant { PLAIN, RENJU_BLACK, RENJU_WHITE };
@@ -43,6 +68,8 @@ bool continuous_fours(Position& pos, CellIndex own, CellIndex last, int attacker
                                                         e[2].patternClass, e[3].patternClass)];
         if (threat == THREAT_FIVE) return true;
         if (threat == THREAT_NONE) continue;
+
+        if (out_of_time()) return false;
 
         int d = 0;
         while (!is_four_class(e[d].patternClass)) ++d;

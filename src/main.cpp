@@ -7,6 +7,7 @@
 #include "search/transposition_table.h"
 
 int main() {
+    use_binary_input();
     if (stdin_is_console()) {
         reply("MESSAGE",
               "Gomoku AI should not be started directly. Please install gomoku manager "

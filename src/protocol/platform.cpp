@@ -12,11 +12,21 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+// windows.h first: psapi.h builds on its types.
 #include <windows.h>
 #include <psapi.h>
+#include <fcntl.h>
+#include <io.h>
 #else
 #include <unistd.h>
 #endif
+
+void use_binary_input() {
+#ifdef _WIN32
+    // Text mode would end the input at a Ctrl-Z byte.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+}
 
 bool stdin_is_console() {
 #ifdef _WIN32

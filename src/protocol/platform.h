@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// Read standard input as bytes: no end-of-file marker inside the data, so
+// every build reads the same lines.
+void use_binary_input();
+
 // True when standard input is an interactive console rather than a pipe.
 bool stdin_is_console();
 

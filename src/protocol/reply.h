@@ -8,11 +8,7 @@ constexpr int REPLY_LINE_CAPACITY = 1023;  // characters, prefix and blank inclu
 // One line: the prefix word ("" for a plain reply), a blank if the prefix is
 // not empty, then the formatted text cut at the line capacity. Line breaks in
 // the text become blanks. Written with one write and flushed.
-void reply(const char* prefix, const char* format, ...)
-#if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
+[[gnu::format(printf, 2, 3)]] void reply(const char* prefix, const char* format, ...);
 
 // Where replies go (standard output unless an in-process driver redirects them).
 // Change it only while no think runs.

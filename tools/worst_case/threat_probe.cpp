@@ -10,13 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "counted_threat_search.h"
 #include "crowded_position.h"
 #include "patterns/pattern_tables.h"
 #include "position/forbidden.h"
 #include "position/move_making.h"
 #include "position/position.h"
+#include "search/search.h"
 #include "search/threat_search.h"
+#include "search/transposition_table.h"
+#include "protocol/platform.h"
+#include "protocol/settings.h"
+#include "protocol/time_control.h"
 #include "search/zobrist.h"
+
+bool read_board(const char* path, referee::Board& board);
 
 namespace {
 
@@ -39,6 +47,19 @@ bool threat(Position& pos, int rule, CellIndex own, CellIndex last, int side) {
     }
 }
 
+// Stones placed by one call of the counting copy: a cost free of timing noise.
+uint64_t threat_stones(Position& pos, int rule, CellIndex own, CellIndex last, int side) {
+    counted::stones_placed = 0;
+    switch (rule) {
+        case RULE_FREESTYLE: counted::threat_search<RULE_FREESTYLE>(pos, own, last, side); break;
+        case RULE_STANDARD: counted::threat_search<RULE_STANDARD>(pos, own, last, side); break;
+        default:
+            if (side == BLACK) counted::threat_search_black(pos, own, last);
+            else counted::threat_search_white(pos, own, last);
+    }
+    return counted::stones_placed;
+}
+
 struct Worst {
     int64_t us = 0;
     int position = -1;
@@ -49,6 +70,9 @@ const char* rule_name(int rule) { return rule == RULE_RENJU ? "renju" : rule == 
 
 // The slowest threat search from any stone of side, against the defender's
 // most recent stone; the Position must be rebuilt.
+// In microseconds, or in stones placed when count_stones is set.
+bool count_stones = false;
+
 int64_t slowest_threat_call(Position& pos, int rule, int side, CellIndex& from) {
     CellIndex last = NO_MOVE;
     for (int i = pos.stone_count - 1; i >= 0 && last == NO_MOVE; --i)
@@ -57,24 +81,34 @@ int64_t slowest_threat_call(Position& pos, int rule, int side, CellIndex& from) 
     if (last == NO_MOVE) return 0;
     for (int i = 0; i < pos.stone_count; ++i) {
         if (pos.stones[i].code != side) continue;
-        // The least of three runs: other processes only ever add time.
-        int64_t took = INT64_MAX;
-        for (int run = 0; run < 3; ++run) {
-            int64_t start = now_us();
-            threat(pos, rule, pos.stones[i].cell, last, side);
-            took = std::min(took, now_us() - start);
+        int64_t took;
+        if (count_stones) {
+            took = static_cast<int64_t>(threat_stones(pos, rule, pos.stones[i].cell, last, side));
+        } else {
+            // The least of three runs: other processes only ever add time.
+            took = INT64_MAX;
+            for (int run = 0; run < 3; ++run) {
+                int64_t start = now_us();
+                threat(pos, rule, pos.stones[i].cell, last, side);
+                took = std::min(took, now_us() - start);
+            }
         }
         if (took > slowest) slowest = took, from = pos.stones[i].cell;
     }
     return slowest;
 }
 
+// No five on the board and no cell where either side would make one: the
+// position is open, so a think has to search it.
 bool five_free(const referee::Board& board, int rule) {
     (void)rule;
     for (int y = 0; y < board.height; ++y)
         for (int x = 0; x < board.width; ++x) {
             int s = referee::stone_at(board, x, y);
             if (s > 0 && referee::makes_win(board, x, y, s, referee::FREESTYLE)) return false;
+            if (s == 0 && (referee::makes_win(board, x, y, referee::BLACK, referee::FREESTYLE) ||
+                           referee::makes_win(board, x, y, referee::WHITE, referee::FREESTYLE)))
+                return false;
         }
     return true;
 }
@@ -92,14 +126,21 @@ void load(Position& pos, const referee::Board& board, int rule) {
 
 // Hill-climbs one position towards a slow threat search for black: single-cell
 // changes are kept when the slowest call gets slower.
-int climb(int steps, uint64_t seed, int rule, int size) {
+int climb(int steps, uint64_t seed, int rule, int size, const char* start_file) {
     init_pattern_tables();
     make_zobrist_keys();
     auto holder = std::make_unique<Position>();
     Position& pos = *holder;
     referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 11};
     referee::Board board;
-    referee::crowded_position(random, size, board);
+    if (start_file) {
+        if (!read_board(start_file, board)) return 2;
+        size = board.width;
+    } else {
+        // Start from an open position: trials that make a four are refused.
+        do referee::crowded_position(random, size, board);
+        while (!five_free(board, rule));
+    }
     load(pos, board, rule);
     CellIndex from = NO_MOVE;
     int64_t best = slowest_threat_call(pos, rule, BLACK, from);
@@ -117,7 +158,12 @@ int climb(int steps, uint64_t seed, int rule, int size) {
             board = trial;
             int x, y;
             cell_xy(pos, from, x, y);
-            std::printf("step %d: slowest call %lld us from %d,%d\n", step, static_cast<long long>(took), x, y);
+            std::printf("step %d: slowest call %lld %s from %d,%d\n", step, static_cast<long long>(took),
+                        count_stones ? "stones" : "us", x, y);
+            for (int row = 0; row < size; ++row) {
+                for (int col = 0; col < size; ++col) std::putchar(".xo"[referee::stone_at(board, col, row)]);
+                std::putchar('\n');
+            }
             std::fflush(stdout);
         }
     }
@@ -183,45 +229,190 @@ int climb_forbidden(int steps, uint64_t seed, int size) {
 
 }  // namespace
 
-// Times every threat search and forbidden test on a board read from rows of
-// '.', 'x', 'o' in a file.
-int probe_file(const char* path, int rule) {
+// One think on the board with the given budget, as the engine runs it; answers
+// how long it took in ms.
+int think_ms(Position& pos, const referee::Board& board, int rule, int side, int budget_ms) {
+    load(pos, board, rule);
+    pos.side_to_move = side;
+    engine_settings.max_depth = 100;
+    turn_start = now_ms();
+    turn_budget = budget_ms;
+    int64_t start = now_us();
+    search_move(pos, rule);
+    int took = static_cast<int>((now_us() - start) / 1000);
+    turn_start = now_ms();
+    turn_budget = 1000000000;
+    return took;
+}
+
+// Hill-climbs a whole think towards the longest overrun of its budget.
+int climb_think(int steps, uint64_t seed, int rule, int budget_ms, const char* start_file) {
     init_pattern_tables();
     make_zobrist_keys();
+    tt_resize(52428800);
+    auto holder = std::make_unique<Position>();
+    Position& pos = *holder;
+    referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 17};
+    referee::Board board;
+    if (!read_board(start_file, board)) return 2;
+    int size = board.width;
+    int side = BLACK;
+    int best = think_ms(pos, board, rule, side, budget_ms);
+    std::printf("start: %d ms against a budget of %d ms\n", best, budget_ms);
+    for (int step = 0; step < steps; ++step) {
+        referee::Board trial = board;
+        int trial_side = random.below(8) == 0 ? side ^ 3 : side;
+        for (int changes = 1 + random.below(3); changes > 0; --changes) {
+            int x = random.below(size), y = random.below(size);
+            referee::set_stone(trial, x, y, random.below(3));
+        }
+        if (!five_free(trial, rule)) continue;
+        int took = think_ms(pos, trial, rule, trial_side, budget_ms);
+        if (took > best) {
+            best = took;
+            board = trial;
+            side = trial_side;
+            std::printf("step %d: think %d ms against a budget of %d ms, side %d to move\n", step, took, budget_ms, side);
+            for (int row = 0; row < size; ++row) {
+                for (int col = 0; col < size; ++col) std::putchar(".xo"[referee::stone_at(board, col, row)]);
+                std::putchar('\n');
+            }
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
+// The slowest threat search of a board run twice: with all the time in the
+// world, and with a budget that runs out 20 ms into the call.
+int late_call(const char* path, int rule) {
+    init_pattern_tables();
+    make_zobrist_keys();
+    referee::Board board;
+    if (!read_board(path, board)) return 2;
+    auto holder = std::make_unique<Position>();
+    Position& pos = *holder;
+    load(pos, board, rule);
+    CellIndex from = NO_MOVE;
+    count_stones = true;
+    slowest_threat_call(pos, rule, BLACK, from);
+    CellIndex last = NO_MOVE;
+    for (int i = pos.stone_count - 1; i >= 0 && last == NO_MOVE; --i)
+        if (pos.stones[i].code == WHITE) last = pos.stones[i].cell;
+    for (int budget : {1000000000, 20}) {
+        turn_start = now_ms();
+        turn_budget = budget;
+        int64_t start = now_us();
+        threat(pos, rule, from, last, BLACK);
+        std::printf("budget %d ms: the call returned after %.1f ms\n", budget, (now_us() - start) / 1000.0);
+    }
+    turn_budget = 1000000000;
+    return 0;
+}
+
+// Looks for a board where black's threat search from some stone wins only
+// after many stones placed: a fixture for the budget test.
+int find_late_win(uint64_t seed, int size, int rule, uint64_t min_stones) {
+    init_pattern_tables();
+    make_zobrist_keys();
+    auto holder = std::make_unique<Position>();
+    Position& pos = *holder;
+    referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 23};
+    for (int tries = 0; tries < 200000; ++tries) {
+        referee::Board board;
+        referee::crowded_position(random, size, board);
+        load(pos, board, rule);
+        CellIndex last = NO_MOVE;
+        for (int i = pos.stone_count - 1; i >= 0 && last == NO_MOVE; --i)
+            if (pos.stones[i].code == WHITE) last = pos.stones[i].cell;
+        for (int i = 0; i < pos.stone_count; ++i) {
+            if (pos.stones[i].code != BLACK) continue;
+            counted::stones_placed = 0;
+            bool win = rule == RULE_RENJU ? counted::threat_search_black(pos, pos.stones[i].cell, last)
+                                          : counted::threat_search<RULE_FREESTYLE>(pos, pos.stones[i].cell, last, BLACK);
+            if (win && counted::stones_placed >= min_stones) {
+                int x, y, lx, ly;
+                cell_xy(pos, pos.stones[i].cell, x, y);
+                cell_xy(pos, last, lx, ly);
+                std::printf("win from %d,%d against %d,%d after %llu stones\n", x, y, lx, ly,
+                            static_cast<unsigned long long>(counted::stones_placed));
+                for (int row = 0; row < size; ++row) {
+                    for (int col = 0; col < size; ++col) std::putchar(".xo"[referee::stone_at(board, col, row)]);
+                    std::putchar('\n');
+                }
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+// Rows of '.', 'x', 'o'; other lines (such as the climb's reports) are skipped.
+bool read_board(const char* path, referee::Board& board) {
     std::FILE* f = std::fopen(path, "r");
-    if (!f) return 2;
+    if (!f) return false;
     std::vector<std::string> rows;
     char line[256];
     while (std::fgets(line, sizeof line, f)) {
         std::string row = line;
         while (!row.empty() && (row.back() == '\n' || row.back() == '\r')) row.pop_back();
-        if (!row.empty()) rows.push_back(row);
+        if (!row.empty() && row.find_first_not_of(".xo") == std::string::npos) rows.push_back(row);
     }
     std::fclose(f);
-    referee::Board board;
+    if (rows.empty()) return false;
     referee::clear_board(board, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
     for (int y = 0; y < board.height; ++y)
         for (int x = 0; x < board.width && x < static_cast<int>(rows[y].size()); ++x)
             referee::set_stone(board, x, y, rows[y][x] == 'x' ? referee::BLACK : rows[y][x] == 'o' ? referee::WHITE : 0);
+    return true;
+}
+
+// Times every threat search and forbidden test on a board read from a file.
+int probe_file(const char* path, int rule) {
+    init_pattern_tables();
+    make_zobrist_keys();
+    referee::Board board;
+    if (!read_board(path, board)) return 2;
     auto holder = std::make_unique<Position>();
     load(*holder, board, rule);
     CellIndex from = NO_MOVE;
-    for (int side = BLACK; side <= WHITE; ++side)
-        std::printf("side %d: slowest threat search %lld us\n", side,
-                    static_cast<long long>(slowest_threat_call(*holder, rule, side, from)));
+    for (int side = BLACK; side <= WHITE; ++side) {
+        count_stones = false;
+        long long us = slowest_threat_call(*holder, rule, side, from);
+        count_stones = true;
+        long long placed = slowest_threat_call(*holder, rule, side, from);
+        std::printf("side %d: slowest threat search %lld us, most stones placed in one call %lld\n", side, us,
+                    placed);
+    }
     if (rule == RULE_RENJU)
         std::printf("slowest forbidden test %lld ns\n", static_cast<long long>(slowest_forbidden_call(*holder, from)));
     return 0;
 }
 
 int main(int argc, char** argv) {
+    // The threat search gives up once the turn budget is spent; the probe wants
+    // every call to run to its end (think_ms sets its own budget).
+    turn_start = now_ms();
+    turn_budget = 1000000000;
+    if (argc > 5 && std::string(argv[1]) == "--climb-think")
+        return climb_think(std::atoi(argv[2]), std::strtoull(argv[3], nullptr, 10), std::atoi(argv[4]),
+                           std::atoi(argv[5]), argc > 6 ? argv[6] : "/dev/null");
+    if (argc > 5 && std::string(argv[1]) == "--find-late-win")
+        return find_late_win(std::strtoull(argv[2], nullptr, 10), std::atoi(argv[3]), std::atoi(argv[4]),
+                             std::strtoull(argv[5], nullptr, 10));
+    if (argc > 2 && std::string(argv[1]) == "--late-call") return late_call(argv[2], argc > 3 ? std::atoi(argv[3]) : 0);
     if (argc > 2 && std::string(argv[1]) == "--file") return probe_file(argv[2], argc > 3 ? std::atoi(argv[3]) : 0);
     if (argc > 1 && std::string(argv[1]) == "--climb-forbidden")
         return climb_forbidden(argc > 2 ? std::atoi(argv[2]) : 2000,
                                argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1, argc > 4 ? std::atoi(argv[4]) : 15);
+    if (argc > 1 && std::string(argv[1]) == "--climb-count") {
+        count_stones = true;
+        argv[1] = const_cast<char*>("--climb");
+    }
     if (argc > 1 && std::string(argv[1]) == "--climb")
         return climb(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1,
-                     argc > 4 ? std::atoi(argv[4]) : 0, argc > 5 ? std::atoi(argv[5]) : 15);
+                     argc > 4 ? std::atoi(argv[4]) : 0, argc > 5 ? std::atoi(argv[5]) : 15,
+                     argc > 6 ? argv[6] : nullptr);
     int positions = argc > 1 ? std::atoi(argv[1]) : 200;
     uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
     int min_size = argc > 3 ? std::atoi(argv[3]) : 5;

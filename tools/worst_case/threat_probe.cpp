@@ -180,10 +180,16 @@ int64_t slowest_forbidden_call(Position& pos, CellIndex& at) {
     for (CellIndex cell = 0; cell < pos.cell_count; ++cell) {
         if (pos.cells[cell].stone != EMPTY) continue;
         int64_t took = INT64_MAX;
-        for (int run = 0; run < 3; ++run) {
-            int64_t start = now_ns();
-            is_forbidden(pos, cell);
-            took = std::min(took, now_ns() - start);
+        if (count_stones) {
+            counted::forbidden_stones_placed = 0;
+            counted::is_forbidden(pos, cell);
+            took = static_cast<int64_t>(counted::forbidden_stones_placed);
+        } else {
+            for (int run = 0; run < 3; ++run) {
+                int64_t start = now_ns();
+                is_forbidden(pos, cell);
+                took = std::min(took, now_ns() - start);
+            }
         }
         if (took > slowest) slowest = took, at = cell;
     }
@@ -198,7 +204,8 @@ int climb_forbidden(int steps, uint64_t seed, int size) {
     Position& pos = *holder;
     referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 13};
     referee::Board board;
-    referee::crowded_position(random, size, board);
+    do referee::crowded_position(random, size, board);
+    while (!five_free(board, RULE_RENJU));
     load(pos, board, RULE_RENJU);
     CellIndex at = NO_MOVE;
     int64_t best = 0;
@@ -216,7 +223,8 @@ int climb_forbidden(int steps, uint64_t seed, int size) {
             board = trial;
             int x, y;
             cell_xy(pos, at, x, y);
-            std::printf("step %d: slowest forbidden test %lld ns at %d,%d\n", step, static_cast<long long>(took), x, y);
+            std::printf("step %d: slowest forbidden test %lld %s at %d,%d\n", step, static_cast<long long>(took),
+                        count_stones ? "stones" : "ns", x, y);
             std::fflush(stdout);
         }
     }
@@ -402,6 +410,10 @@ int main(int argc, char** argv) {
                              std::strtoull(argv[5], nullptr, 10));
     if (argc > 2 && std::string(argv[1]) == "--late-call") return late_call(argv[2], argc > 3 ? std::atoi(argv[3]) : 0);
     if (argc > 2 && std::string(argv[1]) == "--file") return probe_file(argv[2], argc > 3 ? std::atoi(argv[3]) : 0);
+    if (argc > 1 && std::string(argv[1]) == "--climb-count-forbidden") {
+        count_stones = true;
+        argv[1] = const_cast<char*>("--climb-forbidden");
+    }
     if (argc > 1 && std::string(argv[1]) == "--climb-forbidden")
         return climb_forbidden(argc > 2 ? std::atoi(argv[2]) : 2000,
                                argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1, argc > 4 ? std::atoi(argv[4]) : 15);

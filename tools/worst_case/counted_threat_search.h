@@ -1,19 +1,16 @@
-// The counting copy of the threat search (counted_threat_search.cpp).
+// Counting copies of the threat search and the forbidden test
+// (counted_threat_search.cpp, counted_forbidden.cpp), for the probe.
 #pragma once
 
 #include <cstdint>
 
 #include "position/position.h"
 
-namespace counted {
-extern uint64_t stones_placed;
+extern uint64_t counted_stones_placed;
 template <int Rule>
-bool threat_search(Position& pos, CellIndex own, CellIndex last, int side);
-bool threat_search_black(Position& pos, CellIndex own, CellIndex last);
-bool threat_search_white(Position& pos, CellIndex own, CellIndex last);
-}  // namespace counted
+bool counted_threat_search(Position& pos, CellIndex own, CellIndex last, int side);
+bool counted_threat_search_black(Position& pos, CellIndex own, CellIndex last);
+bool counted_threat_search_white(Position& pos, CellIndex own, CellIndex last);
 
-namespace counted {
-extern uint64_t forbidden_stones_placed;
-bool is_forbidden(Position& pos, CellIndex cell);
-}  // namespace counted
+extern uint64_t counted_forbidden_stones_placed;
+bool counted_is_forbidden(Position& pos, CellIndex cell);

@@ -49,15 +49,15 @@ bool threat(Position& pos, int rule, CellIndex own, CellIndex last, int side) {
 
 // Stones placed by one call of the counting copy: a cost free of timing noise.
 uint64_t threat_stones(Position& pos, int rule, CellIndex own, CellIndex last, int side) {
-    counted::stones_placed = 0;
+    counted_stones_placed = 0;
     switch (rule) {
-        case RULE_FREESTYLE: counted::threat_search<RULE_FREESTYLE>(pos, own, last, side); break;
-        case RULE_STANDARD: counted::threat_search<RULE_STANDARD>(pos, own, last, side); break;
+        case RULE_FREESTYLE: counted_threat_search<RULE_FREESTYLE>(pos, own, last, side); break;
+        case RULE_STANDARD: counted_threat_search<RULE_STANDARD>(pos, own, last, side); break;
         default:
-            if (side == BLACK) counted::threat_search_black(pos, own, last);
-            else counted::threat_search_white(pos, own, last);
+            if (side == BLACK) counted_threat_search_black(pos, own, last);
+            else counted_threat_search_white(pos, own, last);
     }
-    return counted::stones_placed;
+    return counted_stones_placed;
 }
 
 struct Worst {
@@ -181,9 +181,9 @@ int64_t slowest_forbidden_call(Position& pos, CellIndex& at) {
         if (pos.cells[cell].stone != EMPTY) continue;
         int64_t took = INT64_MAX;
         if (count_stones) {
-            counted::forbidden_stones_placed = 0;
-            counted::is_forbidden(pos, cell);
-            took = static_cast<int64_t>(counted::forbidden_stones_placed);
+            counted_forbidden_stones_placed = 0;
+            counted_is_forbidden(pos, cell);
+            took = static_cast<int64_t>(counted_forbidden_stones_placed);
         } else {
             for (int run = 0; run < 3; ++run) {
                 int64_t start = now_ns();
@@ -335,15 +335,15 @@ int find_late_win(uint64_t seed, int size, int rule, uint64_t min_stones) {
             if (pos.stones[i].code == WHITE) last = pos.stones[i].cell;
         for (int i = 0; i < pos.stone_count; ++i) {
             if (pos.stones[i].code != BLACK) continue;
-            counted::stones_placed = 0;
-            bool win = rule == RULE_RENJU ? counted::threat_search_black(pos, pos.stones[i].cell, last)
-                                          : counted::threat_search<RULE_FREESTYLE>(pos, pos.stones[i].cell, last, BLACK);
-            if (win && counted::stones_placed >= min_stones) {
+            counted_stones_placed = 0;
+            bool win = rule == RULE_RENJU ? counted_threat_search_black(pos, pos.stones[i].cell, last)
+                                          : counted_threat_search<RULE_FREESTYLE>(pos, pos.stones[i].cell, last, BLACK);
+            if (win && counted_stones_placed >= min_stones) {
                 int x, y, lx, ly;
                 cell_xy(pos, pos.stones[i].cell, x, y);
                 cell_xy(pos, last, lx, ly);
                 std::printf("win from %d,%d against %d,%d after %llu stones\n", x, y, lx, ly,
-                            static_cast<unsigned long long>(counted::stones_placed));
+                            static_cast<unsigned long long>(counted_stones_placed));
                 for (int row = 0; row < size; ++row) {
                     for (int col = 0; col < size; ++col) std::putchar(".xo"[referee::stone_at(board, col, row)]);
                     std::putchar('\n');
@@ -392,8 +392,13 @@ int probe_file(const char* path, int rule) {
         std::printf("side %d: slowest threat search %lld us, most stones placed in one call %lld\n", side, us,
                     placed);
     }
-    if (rule == RULE_RENJU)
-        std::printf("slowest forbidden test %lld ns\n", static_cast<long long>(slowest_forbidden_call(*holder, from)));
+    if (rule == RULE_RENJU) {
+        count_stones = false;
+        long long ns = slowest_forbidden_call(*holder, from);
+        count_stones = true;
+        long long placed = slowest_forbidden_call(*holder, from);
+        std::printf("slowest forbidden test %lld ns, most stones placed in one test %lld\n", ns, placed);
+    }
     return 0;
 }
 

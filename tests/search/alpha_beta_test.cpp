@@ -49,21 +49,25 @@ TEST(AlphaBeta, LeafThreatSearchTurnsAWinByFoursIntoWin) {
 
 TEST(AlphaBeta, RenjuForbiddenBlackMoveLosesBeforeAnyEvaluation) {
     // X makes fours on the row and the column: a double four, forbidden to black.
-    TextBoard b = text_board(RULE_RENJU, {
-                                             "...............",
-                                             "...............",
-                                             "...............",
-                                             "...............",
-                                             "...............",
-                                             ".......x.......",
-                                             ".......x.......",
-                                             ".......x.......",
-                                             "....xxxX.......",
-                                             "...............",
-                                             "..o.o.o.o......",
-                                             "...............",
-                                         },
-                             WHITE);
+    const auto board_under = [](int rule) {
+        return text_board(rule,
+                          {
+                              "...............",
+                              "...............",
+                              "...............",
+                              "...............",
+                              "...............",
+                              ".......x.......",
+                              ".......x.......",
+                              ".......x.......",
+                              "....xxxX.......",
+                              "...............",
+                              "..o.o.o.o......",
+                              "...............",
+                          },
+                          WHITE);
+    };
+    TextBoard b = board_under(RULE_RENJU);
     Position& pos = *b.pos;
     prepare(pos);
     const CellIndex forbidden_move = b.mark(0);
@@ -71,21 +75,7 @@ TEST(AlphaBeta, RenjuForbiddenBlackMoveLosesBeforeAnyEvaluation) {
     EXPECT_EQ(alpha_beta<RULE_RENJU>(pos, 3, LOSS, WIN, forbidden_move, forbidden_move, WHITE), WIN);
     EXPECT_EQ(tt_probe(pos.hash_key, 0, LOSS, WIN), NO_VALUE);  // nothing stored
     // The same stones under Freestyle: black's double four stands and white loses.
-    TextBoard f = text_board(RULE_FREESTYLE, {
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 ".......x.......",
-                                                 ".......x.......",
-                                                 ".......x.......",
-                                                 "....xxxX.......",
-                                                 "...............",
-                                                 "..o.o.o.o......",
-                                                 "...............",
-                                             },
-                             WHITE);
+    TextBoard f = board_under(RULE_FREESTYLE);
     prepare(*f.pos);
     EXPECT_EQ(alpha_beta<RULE_FREESTYLE>(*f.pos, 3, LOSS, WIN, forbidden_move, forbidden_move, WHITE), LOSS);
 }

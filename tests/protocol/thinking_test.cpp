@@ -80,30 +80,20 @@ TEST(Thinking, AboutIsAnsweredBeforeTheMove) {
     EXPECT_EQ(engine.wait_exit(), 0);
 }
 
-TEST(Thinking, LoweringTheTurnTimeShortensTheThink) {
-    EngineProcess engine;
-    engine.send(LONG_TURN);
-    start_quiet_think(engine);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    engine.send("INFO timeout_turn 1000");  // counts from the start of the think
-    std::string line;
-    ASSERT_TRUE(engine.read_line(line, PROMPT_MS)) << "the new budget did not end the think";
-    expect_fresh_move(line);
-    engine.send("END");
-    EXPECT_EQ(engine.wait_exit(), 0);
-}
-
-TEST(Thinking, LoweringTimeLeftShortensTheThink) {
-    EngineProcess engine;
-    engine.send(LONG_TURN);
-    start_quiet_think(engine);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    engine.send("INFO time_left 2000");
-    std::string line;
-    ASSERT_TRUE(engine.read_line(line, PROMPT_MS)) << "the new budget did not end the think";
-    expect_fresh_move(line);
-    engine.send("END");
-    EXPECT_EQ(engine.wait_exit(), 0);
+TEST(Thinking, LoweringATimeKeyShortensTheThink) {
+    // A new budget counts from the start of the think under way.
+    for (const char* key : {"INFO timeout_turn 1000", "INFO time_left 2000"}) {
+        EngineProcess engine;
+        engine.send(LONG_TURN);
+        start_quiet_think(engine);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        engine.send(key);
+        std::string line;
+        ASSERT_TRUE(engine.read_line(line, PROMPT_MS)) << key << ": the new budget did not end the think";
+        expect_fresh_move(line);
+        engine.send("END");
+        EXPECT_EQ(engine.wait_exit(), 0);
+    }
 }
 
 TEST(Thinking, EndWaitsForTheMove) {

@@ -124,6 +124,14 @@ void load(Position& pos, const referee::Board& board, int rule) {
     rebuild_position(pos, rule);
 }
 
+// Prints a board as rows of '.', 'x', 'o'.
+void print_board(const referee::Board& board, int size) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) std::putchar(".xo"[referee::stone_at(board, x, y)]);
+        std::putchar('\n');
+    }
+}
+
 // Hill-climbs one position towards a slow threat search for black: single-cell
 // changes are kept when the slowest call gets slower.
 int climb(int steps, uint64_t seed, int rule, int size, const char* start_file) {
@@ -160,17 +168,11 @@ int climb(int steps, uint64_t seed, int rule, int size, const char* start_file) 
             cell_xy(pos, from, x, y);
             std::printf("step %d: slowest call %lld %s from %d,%d\n", step, static_cast<long long>(took),
                         count_stones ? "stones" : "us", x, y);
-            for (int row = 0; row < size; ++row) {
-                for (int col = 0; col < size; ++col) std::putchar(".xo"[referee::stone_at(board, col, row)]);
-                std::putchar('\n');
-            }
+            print_board(board, size);
             std::fflush(stdout);
         }
     }
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) std::putchar(".xo"[referee::stone_at(board, x, y)]);
-        std::putchar('\n');
-    }
+    print_board(board, size);
     return 0;
 }
 
@@ -228,10 +230,7 @@ int climb_forbidden(int steps, uint64_t seed, int size) {
             std::fflush(stdout);
         }
     }
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) std::putchar(".xo"[referee::stone_at(board, x, y)]);
-        std::putchar('\n');
-    }
+    print_board(board, size);
     return 0;
 }
 
@@ -281,10 +280,7 @@ int climb_think(int steps, uint64_t seed, int rule, int budget_ms, const char* s
             board = trial;
             side = trial_side;
             std::printf("step %d: think %d ms against a budget of %d ms, side %d to move\n", step, took, budget_ms, side);
-            for (int row = 0; row < size; ++row) {
-                for (int col = 0; col < size; ++col) std::putchar(".xo"[referee::stone_at(board, col, row)]);
-                std::putchar('\n');
-            }
+            print_board(board, size);
             std::fflush(stdout);
         }
     }
@@ -344,10 +340,7 @@ int find_late_win(uint64_t seed, int size, int rule, uint64_t min_stones) {
                 cell_xy(pos, last, lx, ly);
                 std::printf("win from %d,%d against %d,%d after %llu stones\n", x, y, lx, ly,
                             static_cast<unsigned long long>(counted_stones_placed));
-                for (int row = 0; row < size; ++row) {
-                    for (int col = 0; col < size; ++col) std::putchar(".xo"[referee::stone_at(board, col, row)]);
-                    std::putchar('\n');
-                }
+                print_board(board, size);
                 return 0;
             }
         }

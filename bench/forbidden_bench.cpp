@@ -6,7 +6,8 @@
 #include "patterns/pattern_tables.h"
 #include "position/forbidden.h"
 #include "position/move_making.h"
-#include "search/zobrist.h"
+#include "position/geometry.h"
+#include "position/hash_keys.h"
 
 namespace {
 
@@ -31,13 +32,15 @@ const char* const kCrowdedRows[] = {
 };
 
 struct CrowdedGame {
+    std::unique_ptr<Geometry> geo = std::make_unique<Geometry>();
     std::unique_ptr<Position> pos = std::make_unique<Position>();
     std::vector<CellIndex> out;
 
     CrowdedGame() {
         init_pattern_tables();
-        make_zobrist_keys();
-        init_geometry(*pos, 15, 15);
+        make_hash_keys();
+        build_geometry(*geo, 15, 15);
+        reset_position(*pos, *geo);
         pos->side_to_move = BLACK;
         pos->stone_count = 0;
         for (int y = 0; y < 15; ++y)
@@ -46,7 +49,7 @@ struct CrowdedGame {
                 if (ch == 'x' || ch == 'o')
                     pos->stones[pos->stone_count++] = {cell_index(*pos, x, y), ch == 'x' ? BLACK : WHITE};
             }
-        out.resize(pos->cell_count);
+        out.resize(pos->geo->cell_count);
     }
 };
 
@@ -69,7 +72,7 @@ void BM_IsForbiddenEveryEmptyCell(benchmark::State& state) {
     Position& pos = *game.pos;
     rebuild_position(pos, RULE_RENJU);
     std::vector<CellIndex> empty;
-    for (int c = 0; c < pos.cell_count; ++c)
+    for (int c = 0; c < pos.geo->cell_count; ++c)
         if (pos.cells[c].stone == EMPTY) empty.push_back(static_cast<CellIndex>(c));
     for (auto _ : state) {
         int found = 0;

@@ -5,6 +5,7 @@
 #include "patterns/pattern_tables.h"
 
 #include <cassert>
+#include <mutex>
 
 LineEntry LineTableFreestyle[LINE_CODE_COUNT];
 LineEntry LineTableExact[LINE_CODE_COUNT];
@@ -275,6 +276,9 @@ void generate_combo_tables() {
 }  // namespace
 
 void init_pattern_tables() {
-    generate_line_tables();
-    generate_combo_tables();
+    static std::once_flag built;
+    std::call_once(built, [] {
+        generate_line_tables();
+        generate_combo_tables();
+    });
 }

@@ -2,36 +2,17 @@
 
 #include <cstring>
 
-#include "protocol/brain_thread.h"
+#include "protocol/engine.h"
 #include "protocol/parsing.h"
-#include "protocol/time_control.h"
+#include "protocol/worker.h"
 #include "search/transposition_table.h"
 
-EngineSettings engine_settings;
-
-void reset_settings() {
-    const EngineSettings defaults;
-    engine_settings.timeout_turn = static_cast<int32_t>(defaults.timeout_turn);
-    engine_settings.timeout_match = static_cast<int32_t>(defaults.timeout_match);
-    engine_settings.time_left = static_cast<int32_t>(defaults.time_left);
-    engine_settings.max_memory = defaults.max_memory;
-    engine_settings.game_type = defaults.game_type;
-    engine_settings.rule = defaults.rule;
-    std::memcpy(engine_settings.folder, defaults.folder, sizeof defaults.folder);
-    engine_settings.max_depth = static_cast<int32_t>(defaults.max_depth);
-    engine_settings.max_node = defaults.max_node;
-    engine_settings.hash_size = defaults.hash_size;
-    engine_settings.thread_num = defaults.thread_num;
-    engine_settings.thread_split_depth = defaults.thread_split_depth;
-}
-
-int rule_from_info(int32_t value) {
-    if (value & 6) return RULE_RENJU;
-    if (value & 1) return RULE_STANDARD;
-    return RULE_FREESTYLE;
-}
-
 namespace {
+
+// Bits of the INFO rule value.
+constexpr int32_t INFO_RULE_EXACT_FIVE = 1;
+constexpr int32_t INFO_RULE_CONTINUOUS = 2;
+constexpr int32_t INFO_RULE_RENJU = 4;
 
 constexpr int KEY_CAPACITY = 32;  // the matcher looks at 20 characters at most
 
@@ -45,7 +26,23 @@ const char* next_word(const char* text, int& length) {
 
 }  // namespace
 
-void handle_info(const char* line) {
+Rule rule_from_info(int32_t value) {
+    if (value & (INFO_RULE_CONTINUOUS | INFO_RULE_RENJU)) return RULE_RENJU;
+    if (value & INFO_RULE_EXACT_FIVE) return RULE_STANDARD;
+    return RULE_FREESTYLE;
+}
+
+void refresh_budget(Engine& engine) {
+    EngineSettings& settings = engine.settings;
+    // timeout_match 0 means a match without a time limit: managers then send
+    // a huge time_left, which must not shrink to nothing.
+    const int32_t timeout_match = settings.timeout_match;
+    if (timeout_match > 0 && settings.time_left > timeout_match) settings.time_left = timeout_match;
+    engine.limits.budget = turn_budget(engine.record.empty_cells, settings.time_left, settings.timeout_turn);
+}
+
+void handle_info(Engine& engine, const char* line) {
+    EngineSettings& settings = engine.settings;
     int length = 0;
     const char* word = next_word(line, length);  // INFO
     const char* key = next_word(word + length, length);
@@ -65,38 +62,39 @@ void handle_info(const char* line) {
     parse_int(number_text, value);
 
     if (match_word(key_text, "timeout_turn")) {
-        engine_settings.timeout_turn = value;
-        refresh_budget();
+        settings.timeout_turn = value;
+        refresh_budget(engine);
     } else if (match_word(key_text, "timeout_match")) {
-        engine_settings.timeout_match = value;
-        refresh_budget();
+        settings.timeout_match = value;
+        refresh_budget(engine);
     } else if (match_word(key_text, "max_memory")) {
-        wait_idle();
-        engine_settings.max_memory = value;
-        tt_resize(value);
+        wait_idle(engine);
+        settings.max_memory = value;
+        tt_resize(engine.table, settings.hash_size, value);
     } else if (match_word(key_text, "time_left")) {
-        engine_settings.time_left = value;
-        refresh_budget();
+        settings.time_left = value;
+        refresh_budget(engine);
     } else if (match_word(key_text, "game_type")) {
-        engine_settings.game_type = value;
+        settings.game_type = value;
     } else if (match_word(key_text, "rule")) {
-        wait_idle();
-        engine_settings.rule = rule_from_info(value);
+        wait_idle(engine);
+        settings.rule = rule_from_info(value);
     } else if (match_word(key_text, "folder")) {
-        const int copied = value_length < 259 ? value_length : 259;
-        std::memcpy(engine_settings.folder, value_word, static_cast<size_t>(copied));
-        engine_settings.folder[copied] = '\0';
+        const int copied = value_length < FOLDER_CAPACITY - 1 ? value_length : FOLDER_CAPACITY - 1;
+        std::memcpy(settings.folder, value_word, static_cast<size_t>(copied));
+        settings.folder[copied] = '\0';
     } else if (match_word(key_text, "max_depth")) {
-        engine_settings.max_depth = value;
+        settings.max_depth = value;
+        engine.limits.max_depth = value;
     } else if (match_word(key_text, "max_node")) {
-        engine_settings.max_node = value;
+        settings.max_node = value;
     } else if (match_word(key_text, "hash_size")) {
-        wait_idle();
-        engine_settings.hash_size = value;
-        tt_resize(static_cast<int64_t>(value) * 1024);
+        wait_idle(engine);
+        settings.hash_size = value;
+        tt_resize(engine.table, value, static_cast<int64_t>(value) * 1024);
     } else if (match_word(key_text, "thread_num")) {
-        engine_settings.thread_num = value;
+        settings.thread_num = value;
     } else if (match_word(key_text, "thread_split_depth")) {
-        engine_settings.thread_split_depth = value;
+        settings.thread_split_depth = value;
     }
 }

@@ -3,34 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "protocol/platform.h"
-#include "protocol/settings.h"
+#include "core/platform.h"
 
 namespace {
 
 constexpr int MAX_TABLE_BITS = 30;
 constexpr int64_t ENTRY_BYTES = static_cast<int64_t>(sizeof(TTEntry));
 
-// When nothing else can be had, every key shares this one slot.
-TTEntry fallback_entry;
-
-TTEntry* table = &fallback_entry;
-uint64_t mask = 0;
-int64_t size_bytes = ENTRY_BYTES;
-int64_t last_limit = 0;
-bool sized_once = false;
-
-TTEntry& slot_of(uint64_t key) { return table[static_cast<uint32_t>(key) & mask]; }
-
 bool holds_key(const TTEntry& entry, uint64_t key) {
     return entry.key_lo == static_cast<uint32_t>(key) && entry.key_hi == static_cast<uint32_t>(key >> 32);
-}
-
-void release_table() {
-    if (table != &fallback_entry) std::free(table);
-    table = &fallback_entry;
-    mask = 0;
-    size_bytes = ENTRY_BYTES;
 }
 
 TTEntry* allocate_entries(int bits) {
@@ -39,44 +20,60 @@ TTEntry* allocate_entries(int bits) {
     return static_cast<TTEntry*>(std::calloc(static_cast<size_t>(uint64_t{1} << bits), sizeof(TTEntry)));
 }
 
-}  // namespace
-
-int64_t tt_resize(int64_t limit) {
-    if (sized_once) {
-        if (limit == last_limit) return size_bytes;
-        last_limit = limit;
-    } else {
-        sized_once = true;
-    }
-    release_table();
-
-    const int64_t wanted = static_cast<int64_t>(engine_settings.hash_size) * 1024 / ENTRY_BYTES;
+// The most index bits whose table fits hash_size_kib; 0 when not even two entries fit.
+int bits_for(int64_t hash_size_kib) {
+    const int64_t wanted = hash_size_kib * 1024 / ENTRY_BYTES;
     int bits = MAX_TABLE_BITS;
     while (bits >= 1 && (int64_t{1} << bits) > wanted) --bits;
-    if (bits < 1) return size_bytes;
+    return bits < 1 ? 0 : bits;
+}
 
+}  // namespace
+
+TranspositionTable::~TranspositionTable() { tt_free(*this); }
+
+void tt_free(TranspositionTable& table) {
+    if (table.entries != &table.fallback_entry) std::free(table.entries);
+    table.entries = &table.fallback_entry;
+    table.mask = 0;
+    table.size_bytes = ENTRY_BYTES;
+}
+
+int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limit) {
+    if (table.sized_once) {
+        if (limit == table.last_limit) return table.size_bytes;
+        table.last_limit = limit;
+    } else {
+        table.sized_once = true;
+    }
+    tt_free(table);
+
+    int bits = bits_for(hash_size_kib);
+    if (bits == 0) return table.size_bytes;
     if (limit != 0) {
         const int64_t working_set = working_set_bytes();
         while ((ENTRY_BYTES << bits) + working_set > limit) {
-            if (--bits == 0) return size_bytes;
+            if (--bits == 0) return table.size_bytes;
         }
     }
     for (;;) {
         TTEntry* entries = allocate_entries(bits);
         if (entries) {
-            table = entries;
-            mask = (uint64_t{1} << bits) - 1;
-            size_bytes = ENTRY_BYTES << bits;
-            return size_bytes;
+            table.entries = entries;
+            table.mask = (uint64_t{1} << bits) - 1;
+            table.size_bytes = ENTRY_BYTES << bits;
+            return table.size_bytes;
         }
-        if (--bits == 0) return size_bytes;
+        if (--bits == 0) return table.size_bytes;
     }
 }
 
-void tt_clear() { std::memset(static_cast<void*>(table), EMPTY_BYTE, static_cast<size_t>(size_bytes)); }
+void tt_clear(TranspositionTable& table) {
+    std::memset(static_cast<void*>(table.entries), EMPTY_BYTE, static_cast<size_t>(table.size_bytes));
+}
 
-int32_t tt_probe(uint64_t key, int depth, int32_t alpha, int32_t beta) {
-    const TTEntry& entry = slot_of(key);
+int32_t tt_probe(const TranspositionTable& table, uint64_t key, int depth, int32_t alpha, int32_t beta) {
+    const TTEntry& entry = tt_slot(table, key);
     if (!holds_key(entry, key) || entry.depth < depth) return NO_VALUE;
     switch (entry.bound) {
         case BOUND_EXACT: return entry.value;
@@ -86,8 +83,8 @@ int32_t tt_probe(uint64_t key, int depth, int32_t alpha, int32_t beta) {
     }
 }
 
-int tt_get_moves(uint64_t key, CellIndex* out) {
-    const TTEntry& entry = slot_of(key);
+int tt_get_moves(const TranspositionTable& table, uint64_t key, CellIndex* out) {
+    const TTEntry& entry = tt_slot(table, key);
     if (!holds_key(entry, key) || entry.move_count <= 0) return 0;
     int count = 0;
     for (CellIndex move : entry.best_moves.moves)
@@ -95,8 +92,9 @@ int tt_get_moves(uint64_t key, CellIndex* out) {
     return count;
 }
 
-void tt_store(uint64_t key, int depth, int32_t value, uint8_t bound, const CellIndex* moves, int count) {
-    TTEntry& entry = slot_of(key);
+void tt_store(TranspositionTable& table, uint64_t key, int depth, int32_t value, uint8_t bound,
+              const CellIndex* moves, int count) {
+    TTEntry& entry = tt_slot(table, key);
     if (entry.bound != EMPTY_BYTE && entry.depth > depth) return;
     entry.depth = static_cast<int8_t>(depth);
     entry.key_lo = static_cast<uint32_t>(key);
@@ -108,14 +106,8 @@ void tt_store(uint64_t key, int depth, int32_t value, uint8_t bound, const CellI
         return;
     }
     int stored = 0;
-    for (int i = 0; i < count && stored < 16; ++i)
+    for (int i = 0; i < count && stored < TT_MOVE_CAPACITY; ++i)
         if (moves[i] != NO_MOVE) entry.best_moves.moves[stored++] = moves[i];
-    for (int i = stored; i < 16; ++i) entry.best_moves.moves[i] = NO_MOVE;
+    for (int i = stored; i < TT_MOVE_CAPACITY; ++i) entry.best_moves.moves[i] = NO_MOVE;
     entry.move_count = static_cast<int16_t>(stored);
 }
-
-void tt_free() { release_table(); }
-
-int64_t tt_size_bytes() { return size_bytes; }
-
-int64_t tt_entry_count() { return static_cast<int64_t>(mask) + 1; }

@@ -4,17 +4,18 @@
 
 #include <cstdint>
 
-#include "position/types.h"
+#include "core/types.h"
 
 constexpr int32_t NO_VALUE = static_cast<int32_t>(0x80808080);
 constexpr uint8_t EMPTY_BYTE = 0x80;
 constexpr uint8_t BOUND_EXACT = 0x81;
 constexpr uint8_t BOUND_UPPER = 0x82;
 constexpr uint8_t BOUND_LOWER = 0x83;
+constexpr int TT_MOVE_CAPACITY = 16;
 
 // Up to 16 moves in their order; unused slots hold NO_MOVE.
 struct MoveList16 {
-    CellIndex moves[16];
+    CellIndex moves[TT_MOVE_CAPACITY];
 };
 
 struct TTEntry {
@@ -28,14 +29,37 @@ struct TTEntry {
 };
 static_assert(sizeof(TTEntry) == 48, "a table entry is 48 bytes");
 
-// Resize from hash_size and a memory limit in bytes (0 = no limit); answers the new size in bytes.
-int64_t tt_resize(int64_t limit);
-void tt_clear();
-int32_t tt_probe(uint64_t key, int depth, int32_t alpha, int32_t beta);
-int tt_get_moves(uint64_t key, CellIndex* out);
-void tt_store(uint64_t key, int depth, int32_t value, uint8_t bound, const CellIndex* moves, int count);
-void tt_free();
+// The table of one engine. Until it is first sized, and whenever nothing else
+// can be had, every key shares the one fallback entry.
+struct TranspositionTable {
+    TranspositionTable() = default;
+    TranspositionTable(const TranspositionTable&) = delete;
+    TranspositionTable& operator=(const TranspositionTable&) = delete;
+    ~TranspositionTable();
 
-// Current size in bytes and number of entries (2^n, or 1 for the fallback entry).
-int64_t tt_size_bytes();
-int64_t tt_entry_count();
+    TTEntry fallback_entry{};
+    TTEntry* entries = &fallback_entry;
+    uint64_t mask = 0;
+    int64_t size_bytes = static_cast<int64_t>(sizeof(TTEntry));
+    int64_t last_limit = 0;
+    bool sized_once = false;
+};
+
+// Resize to the largest power of two of entries within hash_size_kib and a
+// memory limit in bytes for the whole process (0 = no limit); answers the new
+// size in bytes. After the first sizing, a repeated limit changes nothing.
+int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limit);
+void tt_clear(TranspositionTable& table);
+void tt_free(TranspositionTable& table);
+
+inline TTEntry& tt_slot(const TranspositionTable& table, uint64_t key) {
+    return table.entries[static_cast<uint32_t>(key) & table.mask];
+}
+
+int32_t tt_probe(const TranspositionTable& table, uint64_t key, int depth, int32_t alpha, int32_t beta);
+int tt_get_moves(const TranspositionTable& table, uint64_t key, CellIndex* out);
+void tt_store(TranspositionTable& table, uint64_t key, int depth, int32_t value, uint8_t bound,
+              const CellIndex* moves, int count);
+
+// Number of entries: 2^n, or 1 for the fallback entry.
+inline int64_t tt_entry_count(const TranspositionTable& table) { return static_cast<int64_t>(table.mask) + 1; }

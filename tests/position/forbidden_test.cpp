@@ -311,7 +311,7 @@ TEST(ListForbidden, ListsEmptyForbiddenCellsInCellOrder) {
                                  WHITE);
     Position& pos = *board.pos;
     pos.hash_key = 0;  // list_forbidden rebuilds, so leftovers must not matter
-    std::vector<CellIndex> out(pos.cell_count, NO_MOVE);
+    std::vector<CellIndex> out(pos.geo->cell_count, NO_MOVE);
     ASSERT_EQ(list_forbidden(pos, out.data(), RULE_RENJU), 2);
     EXPECT_EQ(out[0], board.mark(0));
     EXPECT_EQ(out[1], board.mark(1));
@@ -326,8 +326,8 @@ TEST(ListForbidden, NothingOutsideRenjuAndNoRebuild) {
                                   "......"});
     Position& pos = *board.pos;
     pos.hash_key = 12345;
-    std::vector<CellIndex> out(pos.cell_count, NO_MOVE);
-    for (int rule : {RULE_FREESTYLE, RULE_STANDARD}) {
+    std::vector<CellIndex> out(pos.geo->cell_count, NO_MOVE);
+    for (Rule rule : {RULE_FREESTYLE, RULE_STANDARD}) {
         EXPECT_EQ(list_forbidden(pos, out.data(), rule), 0);
         EXPECT_EQ(pos.hash_key, 12345u);
         EXPECT_EQ(out[0], NO_MOVE);
@@ -467,11 +467,13 @@ TEST(IsForbidden, AgreesWithBoardScanOnRandomPositions) {
     init_tables_once();
     std::mt19937 rng(20261215);
     ReferenceJudge::Reasons reasons;
+    auto geo = std::make_unique<Geometry>();
     auto pos = std::make_unique<Position>();
     struct Size { int width, height, count; };
     for (const Size size : {Size{15, 15, 300}, Size{20, 20, 60}, Size{9, 12, 60}}) {
         for (int round = 0; round < size.count; ++round) {
-            init_geometry(*pos, size.width, size.height);
+            build_geometry(*geo, size.width, size.height);
+            reset_position(*pos, *geo);
             ReferenceJudge judge(size.width, size.height);
             // Stones crowd a window around a random centre so that threes and fours meet.
             const int span = std::uniform_int_distribution<int>(5, std::min(size.width, size.height))(rng);
@@ -506,7 +508,7 @@ TEST(IsForbidden, AgreesWithBoardScanOnRandomPositions) {
             ASSERT_EQ(board_snapshot(*pos), before) << "position changed, round " << round;
 
             std::sort(expected_list.begin(), expected_list.end());
-            std::vector<CellIndex> listed(pos->cell_count);
+            std::vector<CellIndex> listed(pos->geo->cell_count);
             listed.resize(list_forbidden(*pos, listed.data(), RULE_RENJU));
             ASSERT_EQ(listed, expected_list) << "round " << round;
         }

@@ -4,32 +4,33 @@
 #include <utility>
 #include <vector>
 
-#include "position/position.h"
+#include "position/geometry.h"
+#include "text_board.h"
 
 namespace {
 
-std::unique_ptr<Position> make_board(int width, int height) {
-    auto pos = std::make_unique<Position>();
-    init_geometry(*pos, width, height);
+std::unique_ptr<Geometry> make_board(int width, int height) {
+    auto pos = std::make_unique<Geometry>();
+    build_geometry(*pos, width, height);
     return pos;
 }
 
 using XY = std::pair<int, int>;
 
-XY xy_of(const Position& pos, CellIndex cell) {
+XY xy_of(const Geometry& pos, CellIndex cell) {
     int x, y;
     cell_xy(pos, cell, x, y);
     return {x, y};
 }
 
-std::vector<XY> spiral_prefix(const Position& pos, int k, int n) {
+std::vector<XY> spiral_prefix(const Geometry& pos, int k, int n) {
     std::vector<XY> cells;
     for (int i = 0; i < n; ++i) cells.push_back(xy_of(pos, pos.spiral_order[k][i]));
     return cells;
 }
 
 template <int Capacity>
-std::vector<XY> list_xy(const Position& pos, const CellList<Capacity>& list) {
+std::vector<XY> list_xy(const Geometry& pos, const CellList<Capacity>& list) {
     std::vector<XY> cells;
     for (int i = 0; i < list.count; ++i) cells.push_back(xy_of(pos, list.cells[i]));
     return cells;
@@ -149,7 +150,7 @@ TEST(Geometry, CellIndexRoundTrip) {
 
 TEST(Geometry, SmallerBoardLeavesNothingBehind) {
     auto pos = make_board(20, 20);
-    init_geometry(*pos, 6, 5);
+    build_geometry(*pos, 6, 5);
     EXPECT_EQ(pos->cell_count, 30);
     for (int k = 0; k < 8; ++k)
         for (int i = 30; i < MAX_CELLS; ++i) ASSERT_EQ(pos->spiral_order[k][i], 0);
@@ -160,19 +161,13 @@ TEST(Geometry, SmallerBoardLeavesNothingBehind) {
     }
 }
 
-TEST(Geometry, GeometryLeavesStonesAndSearchStateAlone) {
-    auto pos = make_board(15, 15);
-    pos->stone_count = 3;
-    pos->best_move = 42;
-    pos->iteration_depth = 7;
-    init_geometry(*pos, 9, 9);
-    EXPECT_EQ(pos->stone_count, 3);
-    EXPECT_EQ(pos->best_move, 42);
-    clear_search_state(*pos);
-    EXPECT_EQ(pos->best_move, 0);
-    EXPECT_EQ(pos->iteration_depth, 0);
-    EXPECT_EQ(pos->stone_count, 3);
-    EXPECT_EQ(pos->width, 9);
+TEST(Geometry, NewSizeLeavesTheStonesAlone) {
+    TextBoard board = empty_board(15, 15);
+    board->stone_count = 3;
+    build_geometry(*board.geo, 9, 9);
+    EXPECT_EQ(board->stone_count, 3);
+    EXPECT_EQ(board->geo->width, 9);
+    EXPECT_EQ(board->geo->cell_count, 81);
 }
 
 }  // namespace

@@ -11,13 +11,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Record : public ::testing::Test {
+class Record : public ::testing::Test, public TestEngine {
 protected:
-    void SetUp() override {
-        reset_settings();
-        reset_game_record();
-    }
-    void TearDown() override { reset_game_record(); }
 };
 
 TEST_F(Record, BoardSizesOutsideFiveToThirtyTwoAreRefused) {
@@ -33,46 +28,45 @@ TEST_F(Record, BoardSizesOutsideFiveToThirtyTwoAreRefused) {
     };
     for (const Case& c : cases) {
         {
-            ReplyCapture setup;
-            setup_board(12, 9, true);
+            ReplyCapture setup(engine);
+            setup_board(engine, 12, 9, true);
         }
-        ASSERT_TRUE(record_move(1, 1, WHO_OWN));
-        ReplyCapture capture;
-        setup_board(c.width, c.height, true);
+        ASSERT_TRUE(record_move(engine, 1, 1, WHO_OWN));
+        ReplyCapture capture(engine);
+        setup_board(engine, c.width, c.height, true);
         EXPECT_EQ(capture.lines(), Lines{c.reply}) << c.width << "x" << c.height;
         const bool accepted = std::string(c.reply) == "OK";
-        EXPECT_EQ(game_record.width, accepted ? c.width : 12);
-        EXPECT_EQ(game_record.height, accepted ? c.height : 9);
-        EXPECT_EQ(game_record.count, accepted ? 0 : 1);
-        EXPECT_EQ(engine_position.width, game_record.width);
-        EXPECT_EQ(engine_position.cell_count, game_record.width * game_record.height);
+        EXPECT_EQ(engine.record.width, accepted ? c.width : 12);
+        EXPECT_EQ(engine.record.height, accepted ? c.height : 9);
+        EXPECT_EQ(engine.record.count, accepted ? 0 : 1);
+        EXPECT_EQ(engine.geometry.width, engine.record.width);
+        EXPECT_EQ(engine.geometry.cell_count, engine.record.width * engine.record.height);
     }
 }
 
 TEST_F(Record, DefaultBoardReportsItselfOnce) {
-    handle_info("INFO rule 4");
-    ReplyCapture capture;
-    ensure_board();
-    ensure_board();
+    handle_info(engine, "INFO rule 4");
+    ReplyCapture capture(engine);
+    ensure_board(engine);
+    ensure_board(engine);
     EXPECT_EQ(capture.lines(), (Lines{"MESSAGE Width: 20, Height: 20, Rule: Renju",
                                       "MESSAGE max_memory = 367001600, timeout_turn = 5000, timeout_match = 86400000"}));
-    EXPECT_TRUE(board_ready);
-    EXPECT_EQ(engine_position.cell_count, 400);
-    reset_settings();
+    EXPECT_TRUE(engine.record.board_ready);
+    EXPECT_EQ(engine.geometry.cell_count, 400);
 }
 
 TEST_F(Record, MovesOffTheBoardOrOnOccupiedCellsAreRefused) {
-    ReplyCapture capture;
-    setup_board(10, 8, false);
-    EXPECT_TRUE(record_move(3, 4, WHO_OPPONENT));
-    EXPECT_FALSE(record_move(3, 4, WHO_OPPONENT));
-    EXPECT_FALSE(record_move(3, 4, WHO_OWN));
-    EXPECT_FALSE(record_move(3, 4, WHO_WINNING_LINE));
-    EXPECT_FALSE(record_move(10, 0, WHO_OWN));
-    EXPECT_FALSE(record_move(0, 8, WHO_OPPONENT));
-    EXPECT_FALSE(record_move(-1, 0, WHO_WINNING_LINE));
-    EXPECT_TRUE(record_move(9, 7, WHO_WINNING_LINE));
-    EXPECT_EQ(game_record.count, 2);
+    ReplyCapture capture(engine);
+    setup_board(engine, 10, 8, false);
+    EXPECT_TRUE(record_move(engine, 3, 4, WHO_OPPONENT));
+    EXPECT_FALSE(record_move(engine, 3, 4, WHO_OPPONENT));
+    EXPECT_FALSE(record_move(engine, 3, 4, WHO_OWN));
+    EXPECT_FALSE(record_move(engine, 3, 4, WHO_WINNING_LINE));
+    EXPECT_FALSE(record_move(engine, 10, 0, WHO_OWN));
+    EXPECT_FALSE(record_move(engine, 0, 8, WHO_OPPONENT));
+    EXPECT_FALSE(record_move(engine, -1, 0, WHO_WINNING_LINE));
+    EXPECT_TRUE(record_move(engine, 9, 7, WHO_WINNING_LINE));
+    EXPECT_EQ(engine.record.count, 2);
     const Lines lines = capture.lines();
     EXPECT_EQ(Lines(lines.begin() + 2, lines.end()),
               (Lines{"ERROR opponents's move [3,4]", "ERROR my move [3,4]", "ERROR winning move [3,4]",
@@ -80,54 +74,54 @@ TEST_F(Record, MovesOffTheBoardOrOnOccupiedCellsAreRefused) {
 }
 
 TEST_F(Record, TakeBackKeepsTheOrderOfTheOthers) {
-    ReplyCapture capture;
-    setup_board(15, 15, true);
-    record_move(1, 1, WHO_OWN);
-    record_move(2, 2, WHO_WINNING_LINE);
-    record_move(3, 3, WHO_OPPONENT);
-    take_back(2, 2);
-    take_back(2, 2);
-    take_back(15, 2);
-    ASSERT_EQ(game_record.count, 2);
-    EXPECT_EQ(game_record.moves[0].x, 1);
-    EXPECT_EQ(game_record.moves[1].x, 3);
-    EXPECT_EQ(game_record.moves[1].who, WHO_OPPONENT);
+    ReplyCapture capture(engine);
+    setup_board(engine, 15, 15, true);
+    record_move(engine, 1, 1, WHO_OWN);
+    record_move(engine, 2, 2, WHO_WINNING_LINE);
+    record_move(engine, 3, 3, WHO_OPPONENT);
+    take_back(engine, 2, 2);
+    take_back(engine, 2, 2);
+    take_back(engine, 15, 2);
+    ASSERT_EQ(engine.record.count, 2);
+    EXPECT_EQ(engine.record.moves[0].x, 1);
+    EXPECT_EQ(engine.record.moves[1].x, 3);
+    EXPECT_EQ(engine.record.moves[1].who, WHO_OPPONENT);
     EXPECT_EQ(capture.lines(),
               (Lines{"OK", "OK", "ERROR There is no chess at [2,2].", "ERROR bad coordinates [15,2]"}));
 }
 
 TEST_F(Record, RestartKeepsTheSize) {
-    ReplyCapture capture;
-    setup_board(9, 11, true);
-    record_move(1, 1, WHO_OWN);
-    restart_board();
-    EXPECT_EQ(game_record.count, 0);
-    EXPECT_EQ(game_record.width, 9);
-    EXPECT_EQ(game_record.height, 11);
-    EXPECT_EQ(empty_cell_count(), 99);
+    ReplyCapture capture(engine);
+    setup_board(engine, 9, 11, true);
+    record_move(engine, 1, 1, WHO_OWN);
+    restart_board(engine);
+    EXPECT_EQ(engine.record.count, 0);
+    EXPECT_EQ(engine.record.width, 9);
+    EXPECT_EQ(engine.record.height, 11);
+    EXPECT_EQ(engine.record.empty_cells, 99);
 }
 
 TEST_F(Record, BoardBlockRefusesBadLinesAndGoesOn) {
-    ReplyCapture capture;
-    setup_board(15, 15, true);
-    record_move(0, 0, WHO_OPPONENT);
+    ReplyCapture capture(engine);
+    setup_board(engine, 15, 15, true);
+    record_move(engine, 0, 0, WHO_OPPONENT);
     const std::string block = "7,7,1\n7,7,2\n5,5\n5,5,4\nnonsense\n\n 8, 8, 3\n0,0,1\nTURN 1,1\n1,2,2\ndone\nEND\n";
     LineReader input = line_reader_from_memory(block.data(), block.size());
     char line[LINE_BUFFER_SIZE];
-    EXPECT_TRUE(read_board_block(input, line));
+    EXPECT_TRUE(read_board_block(engine, input, line));
     const std::string bad_line = "ERROR x,y,who or DONE expected after BOARD";
     EXPECT_EQ(capture.lines(), (Lines{"OK", "ERROR opponents's move [7,7]", bad_line, bad_line, bad_line, bad_line,
                                       "ERROR my move [0,0]", bad_line}));
-    ASSERT_EQ(game_record.count, 4);
-    EXPECT_EQ(game_record.moves[3].x, 1);
-    EXPECT_EQ(game_record.moves[3].y, 2);
+    ASSERT_EQ(engine.record.count, 4);
+    EXPECT_EQ(engine.record.moves[3].x, 1);
+    EXPECT_EQ(engine.record.moves[3].y, 2);
     EXPECT_TRUE(read_line(input, line));
     EXPECT_STREQ(line, "END");
 
     const std::string unfinished = "1,3,1\n";
     LineReader cut = line_reader_from_memory(unfinished.data(), unfinished.size());
-    EXPECT_FALSE(read_board_block(cut, line));
-    EXPECT_EQ(game_record.count, 5);
+    EXPECT_FALSE(read_board_block(engine, cut, line));
+    EXPECT_EQ(engine.record.count, 5);
 }
 
 TEST_F(Record, EngineColourFollowsTheStoneCounts) {
@@ -136,11 +130,11 @@ TEST_F(Record, EngineColourFollowsTheStoneCounts) {
         int engine_code;
     } cases[] = {{3, 4, 0, WHITE}, {4, 4, 0, BLACK}, {5, 4, 0, BLACK}, {0, 0, 0, BLACK}, {0, 1, 5, WHITE}};
     for (const Case& c : cases) {
-        ReplyCapture capture;
-        setup_board(15, 15, true);
+        ReplyCapture capture(engine);
+        setup_board(engine, 15, 15, true);
         int placed = 0;
         auto place = [&](int who) {
-            record_move(placed % 15, placed / 15, who);
+            record_move(engine, placed % 15, placed / 15, who);
             ++placed;
         };
         for (int i = 0; i < c.winning_line; ++i) place(WHO_WINNING_LINE);
@@ -148,22 +142,22 @@ TEST_F(Record, EngineColourFollowsTheStoneCounts) {
         for (int i = 0; i < c.opponent; ++i) place(WHO_OPPONENT);
 
         int32_t counts[4];
-        record_counts(counts);
+        record_counts(engine.record, counts);
         EXPECT_EQ(counts[0], 225 - placed);
         EXPECT_EQ(counts[1], c.own);
         EXPECT_EQ(counts[2], c.opponent);
         EXPECT_EQ(counts[3], c.winning_line);
 
-        load_position(engine_position);
-        EXPECT_EQ(engine_position.side_to_move, c.engine_code);
-        ASSERT_EQ(engine_position.stone_count, placed);
+        load_position(engine.record, engine.position);
+        EXPECT_EQ(engine.position.side_to_move, c.engine_code);
+        ASSERT_EQ(engine.position.stone_count, placed);
         for (int i = 0; i < placed; ++i) {
-            const RecordedMove& move = game_record.moves[i];
-            EXPECT_EQ(engine_position.stones[i].cell, move.x + move.y * 15);
+            const RecordedMove& move = engine.record.moves[i];
+            EXPECT_EQ(engine.position.stones[i].cell, move.x + move.y * 15);
             const int expected = move.who == WHO_WINNING_LINE ? WINNING_LINE
                                  : move.who == WHO_OWN        ? c.engine_code
                                                               : (c.engine_code ^ 3);
-            EXPECT_EQ(engine_position.stones[i].code, expected);
+            EXPECT_EQ(engine.position.stones[i].code, expected);
         }
     }
 }

@@ -3,7 +3,7 @@
 #include "protocol/game_record.h"
 #include "protocol/reply.h"
 #include "protocol/settings.h"
-#include "protocol/time_control.h"
+#include "search/time_control.h"
 #include "session.h"
 
 namespace {
@@ -19,63 +19,57 @@ TEST(TurnBudget, WorkedExamples) {
         {225, 86400000, -2147483647 - 1, 100},
     };
     for (const Case& c : cases) {
-        compute_budget(c.empty, c.time_left, c.timeout_turn);
-        EXPECT_EQ(turn_budget, c.budget) << c.empty << " " << c.time_left << " " << c.timeout_turn;
+        EXPECT_EQ(turn_budget(c.empty, c.time_left, c.timeout_turn), c.budget) << c.empty << " " << c.time_left << " " << c.timeout_turn;
     }
 }
 
-class TimeKeys : public ::testing::Test {
+class TimeKeys : public ::testing::Test, public TestEngine {
 protected:
     void SetUp() override {
-        reset_settings();
-        reset_game_record();
-        ReplyCapture quiet;
-        setup_board(15, 15, true);
-    }
-    void TearDown() override {
-        reset_settings();
-        reset_game_record();
+        ReplyCapture quiet(engine);
+        setup_board(engine, 15, 15, true);
     }
 };
 
 TEST_F(TimeKeys, MatchWithoutTimeLimitKeepsTheTurnLimit) {
     // What a command-line match runner sends for a per-move time control.
-    handle_info("INFO timeout_turn 1000");
-    handle_info("INFO timeout_match 0");
-    handle_info("INFO time_left 2147483647");
-    EXPECT_EQ(engine_settings.time_left, 2147483647);
-    EXPECT_EQ(turn_budget, 900);
-    start_turn_clock(empty_cell_count(), engine_settings.time_left, engine_settings.timeout_turn);
-    EXPECT_EQ(turn_budget, 900);
+    handle_info(engine, "INFO timeout_turn 1000");
+    handle_info(engine, "INFO timeout_match 0");
+    handle_info(engine, "INFO time_left 2147483647");
+    EXPECT_EQ(engine.settings.time_left, 2147483647);
+    EXPECT_EQ(engine.limits.budget, 900);
+    start_turn_clock(engine.limits,
+                     turn_budget(engine.record.empty_cells, engine.settings.time_left, engine.settings.timeout_turn));
+    EXPECT_EQ(engine.limits.budget, 900);
 }
 
 TEST_F(TimeKeys, TimeLeftIsClampedToAPositiveMatchLimit) {
-    handle_info("INFO timeout_match 60000");
-    handle_info("INFO time_left 90000");
-    EXPECT_EQ(engine_settings.time_left, 60000);
-    EXPECT_EQ(turn_budget, 3157);  // 60000 / (225 / 12 | 1)
-    handle_info("INFO timeout_turn 1000");
-    EXPECT_EQ(turn_budget, 900);
+    handle_info(engine, "INFO timeout_match 60000");
+    handle_info(engine, "INFO time_left 90000");
+    EXPECT_EQ(engine.settings.time_left, 60000);
+    EXPECT_EQ(engine.limits.budget, 3157);  // 60000 / (225 / 12 | 1)
+    handle_info(engine, "INFO timeout_turn 1000");
+    EXPECT_EQ(engine.limits.budget, 900);
 }
 
 TEST_F(TimeKeys, RefreshCountsTheEmptyCellsOfTheRecord) {
-    handle_info("INFO timeout_turn 100000");
-    handle_info("INFO time_left 60000");
-    EXPECT_EQ(turn_budget, 3157);  // 225 empty: 19 moves left
+    handle_info(engine, "INFO timeout_turn 100000");
+    handle_info(engine, "INFO time_left 60000");
+    EXPECT_EQ(engine.limits.budget, 3157);  // 225 empty: 19 moves left
     {
-        ReplyCapture quiet;
-        for (int i = 0; i < 200; ++i) record_move(i % 15, i / 15, 1 + i % 2);
+        ReplyCapture quiet(engine);
+        for (int i = 0; i < 200; ++i) record_move(engine, i % 15, i / 15, 1 + i % 2);
     }
-    EXPECT_EQ(empty_cell_count(), 25);
-    handle_info("INFO time_left 60000");
-    EXPECT_EQ(turn_budget, 20000);  // 25 empty: 3 moves left
+    EXPECT_EQ(engine.record.empty_cells, 25);
+    handle_info(engine, "INFO time_left 60000");
+    EXPECT_EQ(engine.limits.budget, 20000);  // 25 empty: 3 moves left
 }
 
 TEST_F(TimeKeys, StopEndsTheBudgetAtOnce) {
-    start_turn_clock(225, 86400000, 5000);
-    EXPECT_GT(time_remaining(), 0);
-    stop_now();
-    EXPECT_LE(time_remaining(), 0);
+    start_turn_clock(engine.limits, turn_budget(225, 86400000, 5000));
+    EXPECT_GT(time_remaining(engine.limits), 0);
+    stop_now(engine.limits);
+    EXPECT_LE(time_remaining(engine.limits), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "search/move_generation.h"
@@ -107,7 +108,8 @@ TEST(RootSearch, MaxDepthZeroSearchesNothing) {
 TEST(RootSearch, MaxDepthOneRunsOneIterationOfLeaves) {
     TextBoard b = quiet_board();
     CellIndex root_moves[ROOT_MOVE_CAPACITY];
-    const int count = generate_root_moves<RULE_FREESTYLE>(*b.pos, BLACK, root_moves, ROOT_MOVE_CAPACITY);
+    const auto scratch = std::make_unique<CandidateList>();
+    const int count = generate_root_moves<RULE_FREESTYLE>(*b.pos, *scratch, BLACK, root_moves, ROOT_MOVE_CAPACITY);
     ASSERT_GT(count, 1);
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 1);
     EXPECT_EQ(out.depth, 1);
@@ -130,18 +132,16 @@ TEST(RootSearch, DeeperSearchLeavesThePositionAsRebuilt) {
 
 TEST(RootSearch, SpentBudgetStillCompletesTheFirstIteration) {
     TextBoard b = quiet_board();
-    search_to_depth(*b.pos, RULE_FREESTYLE, 0);  // table sized once
+    const auto search = std::make_unique<TestSearch>();
     CellIndex root_moves[ROOT_MOVE_CAPACITY];
-    const int count = generate_root_moves<RULE_FREESTYLE>(*b.pos, BLACK, root_moves, ROOT_MOVE_CAPACITY);
-    engine_settings.max_depth = 50;
-    turn_start = now_ms();
-    turn_budget = -1000;  // spent before the search starts
-    reset_searched_nodes();
-    const CellIndex move = search_move(*b.pos, RULE_FREESTYLE);
-    const uint64_t nodes = searched_nodes();
-    reset_settings();
+    const int count =
+        generate_root_moves<RULE_FREESTYLE>(*b.pos, search->state.candidates, BLACK, root_moves, ROOT_MOVE_CAPACITY);
+    search->limits.max_depth = 50;
+    start_turn_clock(search->limits, -1000);  // spent before the search starts
+    const CellIndex move = search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, search->state);
+    const uint64_t nodes = search->state.nodes;
     EXPECT_NE(move, NO_MOVE);
-    EXPECT_EQ(last_search_depth(), 1);
+    EXPECT_EQ(search->state.last_depth, 1);
     EXPECT_GE(nodes, static_cast<uint64_t>(count));  // every root move was searched
 }
 

@@ -12,14 +12,13 @@ namespace {
 
 // Runs the threat search of a rule for one attacker and checks that every
 // stone and line code is back in place afterwards.
-bool search_and_check_restored(Position& pos, int rule, CellIndex own, CellIndex last, int side) {
+bool search_and_check_restored(Position& pos, Rule rule, CellIndex own, CellIndex last, int side) {
     const std::vector<int32_t> before = board_snapshot(pos);
-    bool won = false;
-    switch (rule) {
-        case RULE_FREESTYLE: won = threat_search<RULE_FREESTYLE>(pos, own, last, side); break;
-        case RULE_STANDARD: won = threat_search<RULE_STANDARD>(pos, own, last, side); break;
-        default: won = side == BLACK ? threat_search_black(pos, own, last) : threat_search_white(pos, own, last);
-    }
+    SearchLimits limits;
+    start_turn_clock(limits, UNREACHED_BUDGET_MS);
+    ThreatClock clock;
+    const bool won = with_rule(
+        rule, [&](auto r) { return threat_search<decltype(r)::value>(pos, clock, limits, own, last, side); });
     EXPECT_EQ(board_snapshot(pos), before) << "position not restored, rule " << rule;
     return won;
 }
@@ -27,7 +26,7 @@ bool search_and_check_restored(Position& pos, int rule, CellIndex own, CellIndex
 CellIndex at(const Position& pos, int x, int y) { return cell_index(pos, x, y); }
 
 TEST(ThreatSearch, FiveNextToTheLatestStoneWinsEvenAgainstAFour) {
-    for (int rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
+    for (Rule rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
         TextBoard board = text_board(rule,
                                      {"...............",
                                       "...............",
@@ -64,7 +63,7 @@ const std::initializer_list<const char*> kFourThreeWin = {
     "..............."};
 
 TEST(ThreatSearch, FindsAWinByContinuousFours) {
-    for (int rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
+    for (Rule rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
         TextBoard board = text_board(rule, kFourThreeWin);
         Position& pos = *board.pos;
         EXPECT_TRUE(search_and_check_restored(pos, rule, board.mark(0), at(pos, 2, 7), BLACK)) << rule;
@@ -169,13 +168,11 @@ TEST(ThreatSearch, RenjuWhiteWinsWhenBlacksOnlyBlockIsForbidden) {
 TEST(ThreatSearch, RestoresThePositionOnRandomBoards) {
     init_tables_once();
     std::mt19937 rng(4242);
-    auto pos = std::make_unique<Position>();
     int wins = 0;
     for (int round = 0; round < 300; ++round) {
-        const int rule = round % 3;
+        const Rule rule = static_cast<Rule>(round % 3);
         const int width = 9 + static_cast<int>(rng() % 12), height = 9 + static_cast<int>(rng() % 12);
-        init_geometry(*pos, width, height);
-        pos->stone_count = 0;
+        TextBoard pos = empty_board(width, height);
         std::vector<bool> taken(width * height, false);
         std::vector<CellIndex> by_colour[3];
         const int stones = 10 + static_cast<int>(rng() % 50);

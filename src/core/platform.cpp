@@ -1,7 +1,6 @@
 // Everything that differs between operating systems lives in this file.
-#include "protocol/platform.h"
+#include "core/platform.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -52,13 +51,6 @@ int64_t working_set_bytes() {
     if (fields != 2 || page_size <= 0) return 0;
     return static_cast<int64_t>(resident_pages) * page_size;
 #endif
-}
-
-int32_t now_ms() {
-    const auto since_origin = std::chrono::steady_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_origin).count();
-    // Keep the low 32 bits: every user compares readings by difference.
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms)));
 }
 
 int64_t calendar_seconds() { return static_cast<int64_t>(std::time(nullptr)); }

@@ -13,8 +13,5 @@ bool stdin_is_console();
 // Current working-set (resident) size of the process in bytes; 0 if unknown.
 int64_t working_set_bytes();
 
-// Milliseconds of elapsed real time from an arbitrary origin (wraps like a 32-bit counter).
-int32_t now_ms();
-
 // Calendar time in seconds since the epoch.
 int64_t calendar_seconds();

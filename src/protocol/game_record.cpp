@@ -91,6 +91,9 @@ void take_back(Engine& engine, int32_t x, int32_t y) {
 }
 
 bool read_board_block(Engine& engine, LineReader& input, char* line) {
+    // A block is a whole new position: managers send it to continue a saved
+    // game, to undo or redo, or before every move.
+    clear_record(engine.record, engine.record.width, engine.record.height);
     for (;;) {
         if (!read_line(input, line)) return false;
         if (match_word(line, "DONE")) return true;

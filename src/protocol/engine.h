@@ -27,9 +27,6 @@
 #include "search/time_control.h"
 #include "search/transposition_table.h"
 
-// The memory limit the table is sized to at start-up, before any INFO.
-constexpr int64_t START_TABLE_LIMIT_BYTES = 50 * 1024 * 1024;
-
 struct Engine {
     // Replies go to replies (standard output when null).
     explicit Engine(std::FILE* replies = nullptr);

@@ -6,6 +6,7 @@
 #include "core/relaxed_int.h"
 #include "core/rule.h"
 #include "search/time_control.h"
+#include "search/transposition_table.h"
 
 constexpr int FOLDER_CAPACITY = 260;  // characters with the terminator
 
@@ -20,7 +21,7 @@ struct EngineSettings {
     char folder[FOLDER_CAPACITY] = {};
     RelaxedInt max_depth{DEFAULT_MAX_DEPTH};  // plies
     int32_t max_node = 2147483647;
-    int32_t hash_size = 655360;  // KiB
+    int32_t hash_size = DEFAULT_HASH_SIZE_KIB;
     int32_t thread_num = 1;
     int32_t thread_split_depth = 0;
 };

@@ -13,6 +13,11 @@ constexpr uint8_t BOUND_UPPER = 0x82;
 constexpr uint8_t BOUND_LOWER = 0x83;
 constexpr int TT_MOVE_CAPACITY = 16;
 
+// The table an engine starts with: the default wanted size, cut to fit a
+// start-up memory limit (before any setting arrives) beside the working set.
+constexpr int32_t DEFAULT_HASH_SIZE_KIB = 655360;
+constexpr int64_t START_TABLE_LIMIT_BYTES = 50 * 1024 * 1024;
+
 // Up to 16 moves in their order; unused slots hold NO_MOVE.
 struct MoveList16 {
     CellIndex moves[TT_MOVE_CAPACITY];

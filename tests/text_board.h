@@ -4,6 +4,7 @@
 // the cells it is about.
 #pragma once
 
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -80,7 +81,9 @@ inline std::string cell_name(const Position& pos, CellIndex cell) {
     if (cell == NO_MOVE) return "NO_MOVE";
     int x = 0, y = 0;
     cell_xy(pos, cell, x, y);
-    return "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    char text[24];
+    std::snprintf(text, sizeof text, "(%d,%d)", x, y);
+    return text;
 }
 
 // Every cell state and the tallies, for checking that a search put everything back.

@@ -6,19 +6,12 @@
 
 #include "protocol/game_record.h"
 #include "protocol/settings.h"
+#include "move_text.h"
 #include "session.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// "x,y" on a width x height board.
-bool is_move_on_board(const std::string& line, int width, int height) {
-    int x = -1, y = -1;
-    char rest = 0;
-    if (std::sscanf(line.c_str(), "%d,%d%c", &x, &y, &rest) != 2) return false;
-    return x >= 0 && x < width && y >= 0 && y < height;
-}
 
 // Each test runs its session on the fixture's engine and then looks at its state.
 class Session : public ::testing::Test, public TestEngine {

@@ -8,20 +8,11 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "move_text.h"
 #include "position/forbidden.h"
 #include "text_board.h"
 
 namespace {
-
-bool parse_move(const std::string& line, int& x, int& y) {
-    char rest = 0;
-    return std::sscanf(line.c_str(), "%d,%d%c", &x, &y, &rest) == 2;
-}
-
-bool is_move(const std::string& line) {
-    int x, y;
-    return parse_move(line, x, y);
-}
 
 std::string expect_line(EngineProcess& engine) {
     std::string line;

@@ -54,9 +54,10 @@ bool start_engine(EngineProcess& engine, const std::string& command) {
     return true;
 }
 
-bool send_line(EngineProcess& engine, const std::string& line) {
+bool send_line(EngineProcess& engine, const std::string& line) { return send_bytes(engine, line + "\n"); }
+
+bool send_bytes(EngineProcess& engine, const std::string& text) {
     if (engine.to_engine < 0) return false;
-    std::string text = line + "\n";
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = write(engine.to_engine, text.data() + done, text.size() - done);
@@ -129,12 +130,20 @@ bool engine_exited(const EngineProcess& engine) {
     return info.si_pid != 0;
 }
 
-ExitReport stop_engine(EngineProcess& engine, bool send_end, int grace_ms) {
-    ExitReport report;
-    if (engine.pid <= 0) return report;
-    if (send_end) send_line(engine, "END");
+void close_input(EngineProcess& engine) {
     if (engine.to_engine >= 0) close(engine.to_engine);
     engine.to_engine = -1;
+}
+
+ExitReport stop_engine(EngineProcess& engine, bool send_end, int grace_ms) {
+    if (engine.pid > 0 && send_end) send_line(engine, "END");
+    close_input(engine);
+    return wait_engine(engine, grace_ms);
+}
+
+ExitReport wait_engine(EngineProcess& engine, int grace_ms) {
+    ExitReport report;
+    if (engine.pid <= 0) return report;
     int64_t deadline = monotonic_ms() + grace_ms;
     int status = 0;
     rusage usage{};

@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
     const auto bench = std::make_unique<BenchEngine>();
     // Sized exactly, whatever the working set: node counts depend on the size.
     tt_resize(bench->table, BENCH_TABLE_ENTRIES * static_cast<int64_t>(sizeof(TTEntry)) / 1024, 0);
-    tt_clear(bench->table);  // touch the table once so the first position pays no page faults
+    tt_touch_all(bench->table);  // so the first position pays no page faults
 
     uint64_t total_nodes = 0;
     uint64_t search_allocations = 0;

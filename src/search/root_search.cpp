@@ -1,5 +1,6 @@
 // Iterative deepening over the root moves, one instance per rule.
 #include "core/clock.h"
+#include "position/forbidden.h"
 #include "position/move_making.h"
 #include "search/move_generation.h"
 #include "search/root_moves.h"
@@ -61,6 +62,11 @@ CellIndex root_search(SearchContext& c) {
         RootIteration it;
         if (single_move) {
             it.best_move = state.root_moves.moves[0];
+            // Renju black's one move (a block, say) may be forbidden, which loses
+            // at once: then every move loses, and the last resort looks elsewhere.
+            if constexpr (R == RULE_RENJU) {
+                if (pos.side_to_move == BLACK && is_forbidden(pos, it.best_move)) return state.best_move;
+            }
         } else if (!search_root_moves<R>(c, it)) {
             return state.best_move;
         }

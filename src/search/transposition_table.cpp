@@ -1,8 +1,5 @@
 #include "search/transposition_table.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "core/platform.h"
 
 namespace {
@@ -10,14 +7,34 @@ namespace {
 constexpr int MAX_TABLE_BITS = 30;
 constexpr int64_t ENTRY_BYTES = static_cast<int64_t>(sizeof(TTEntry));
 
-bool holds_key(const TTEntry& entry, uint64_t key) {
-    return entry.key_lo == static_cast<uint32_t>(key) && entry.key_hi == static_cast<uint32_t>(key >> 32);
+// Generations run 1..65535 and then come round again. Each search first
+// forgets one 32768th of the table (at least one entry), so every entry is
+// forgotten within 32768 searches, long before its generation can return.
+constexpr uint32_t LAST_GENERATION = 0xFFFF;
+constexpr uint64_t SEARCHES_PER_SWEEP = 32768;
+
+// Only entries of the current search count; the empty board's key is 0, so
+// the all-zero entry must not be taken for it.
+bool live(const TranspositionTable& table, const TTEntry& entry) { return entry.generation == table.generation; }
+
+bool holds_key(const TranspositionTable& table, const TTEntry& entry, uint64_t key) {
+    return live(table, entry) && entry.key_lo == static_cast<uint32_t>(key) &&
+           entry.key_hi == static_cast<uint32_t>(key >> 32);
 }
 
 TTEntry* allocate_entries(int bits) {
-    const uint64_t bytes = static_cast<uint64_t>(ENTRY_BYTES) << bits;
-    if (bytes > SIZE_MAX) return nullptr;  // 32-bit builds
-    return static_cast<TTEntry*>(std::calloc(static_cast<size_t>(uint64_t{1} << bits), sizeof(TTEntry)));
+    return static_cast<TTEntry*>(allocate_zeroed_pages(static_cast<uint64_t>(ENTRY_BYTES) << bits));
+}
+
+// Pages never written are only read here, so they stay unsupplied.
+void forget_next_slice(TranspositionTable& table) {
+    const uint64_t entries = table.mask + 1;
+    const uint64_t slice = entries > SEARCHES_PER_SWEEP ? entries / SEARCHES_PER_SWEEP : 1;
+    for (uint64_t i = 0; i < slice; ++i) {
+        TTEntry& entry = table.entries[(table.sweep_next + i) & table.mask];
+        if (entry.generation != 0) entry.generation = 0;
+    }
+    table.sweep_next = (table.sweep_next + slice) & table.mask;
 }
 
 // The most index bits whose table fits hash_size_kib; 0 when not even two entries fit.
@@ -33,10 +50,12 @@ int bits_for(int64_t hash_size_kib) {
 TranspositionTable::~TranspositionTable() { tt_free(*this); }
 
 void tt_free(TranspositionTable& table) {
-    if (table.entries != &table.fallback_entry) std::free(table.entries);
+    if (table.entries != &table.fallback_entry)
+        release_zeroed_pages(table.entries, static_cast<uint64_t>(table.size_bytes));
     table.entries = &table.fallback_entry;
     table.mask = 0;
     table.size_bytes = ENTRY_BYTES;
+    table.sweep_next = 0;
 }
 
 int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limit) {
@@ -69,12 +88,17 @@ int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limi
 }
 
 void tt_clear(TranspositionTable& table) {
-    std::memset(static_cast<void*>(table.entries), EMPTY_BYTE, static_cast<size_t>(table.size_bytes));
+    table.generation = table.generation == LAST_GENERATION ? 1 : static_cast<uint16_t>(table.generation + 1);
+    forget_next_slice(table);
+}
+
+void tt_touch_all(TranspositionTable& table) {
+    for (uint64_t i = 0; i <= table.mask; ++i) table.entries[i].generation = 0;
 }
 
 int32_t tt_probe(const TranspositionTable& table, uint64_t key, int depth, int32_t alpha, int32_t beta) {
     const TTEntry& entry = tt_slot(table, key);
-    if (!holds_key(entry, key) || entry.depth < depth) return NO_VALUE;
+    if (!holds_key(table, entry, key) || entry.depth < depth) return NO_VALUE;
     switch (entry.bound) {
         case BOUND_EXACT: return entry.value;
         case BOUND_UPPER: return entry.value <= alpha ? alpha : NO_VALUE;
@@ -85,29 +109,33 @@ int32_t tt_probe(const TranspositionTable& table, uint64_t key, int depth, int32
 
 int tt_get_moves(const TranspositionTable& table, uint64_t key, CellIndex* out) {
     const TTEntry& entry = tt_slot(table, key);
-    if (!holds_key(entry, key) || entry.move_count <= 0) return 0;
+    if (!holds_key(table, entry, key)) return 0;
     int count = 0;
-    for (CellIndex move : entry.best_moves.moves)
-        if (move != NO_MOVE) out[count++] = move;
+    while (count < TT_MOVE_CAPACITY && entry.best_moves.moves[count] != NO_MOVE) {
+        out[count] = entry.best_moves.moves[count];
+        ++count;
+    }
     return count;
 }
 
 void tt_store(TranspositionTable& table, uint64_t key, int depth, int32_t value, uint8_t bound,
               const CellIndex* moves, int count) {
     TTEntry& entry = tt_slot(table, key);
-    if (entry.bound != EMPTY_BYTE && entry.depth > depth) return;
+    if (live(table, entry) && entry.depth > depth) return;
     entry.depth = static_cast<int8_t>(depth);
     entry.key_lo = static_cast<uint32_t>(key);
     entry.key_hi = static_cast<uint32_t>(key >> 32);
     entry.value = value;
     entry.bound = bound;
-    if (!moves || count <= 0) {
-        entry.move_count = 0;
+    entry.generation = table.generation;
+    int stored = 0;
+    if (moves) {
+        for (int i = 0; i < count && stored < TT_MOVE_CAPACITY; ++i)
+            if (moves[i] != NO_MOVE) entry.best_moves.moves[stored++] = moves[i];
+    }
+    if (stored == 0) {
+        entry.best_moves.moves[0] = NO_MOVE;  // the rest is never read
         return;
     }
-    int stored = 0;
-    for (int i = 0; i < count && stored < TT_MOVE_CAPACITY; ++i)
-        if (moves[i] != NO_MOVE) entry.best_moves.moves[stored++] = moves[i];
     for (int i = stored; i < TT_MOVE_CAPACITY; ++i) entry.best_moves.moves[i] = NO_MOVE;
-    entry.move_count = static_cast<int16_t>(stored);
 }

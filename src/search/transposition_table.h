@@ -7,7 +7,6 @@
 #include "core/types.h"
 
 constexpr int32_t NO_VALUE = static_cast<int32_t>(0x80808080);
-constexpr uint8_t EMPTY_BYTE = 0x80;
 constexpr uint8_t BOUND_EXACT = 0x81;
 constexpr uint8_t BOUND_UPPER = 0x82;
 constexpr uint8_t BOUND_LOWER = 0x83;
@@ -23,14 +22,16 @@ struct MoveList16 {
     CellIndex moves[TT_MOVE_CAPACITY];
 };
 
+// An entry written by an earlier search, or never written (all zero bytes),
+// reads as empty: the generation tells, so no search has to wipe the table.
 struct TTEntry {
     uint32_t key_lo;
     uint32_t key_hi;
     int8_t depth;
     uint8_t bound;
-    int16_t move_count;
+    uint16_t generation;  // the search that wrote it; 0 for none
     int32_t value;
-    MoveList16 best_moves;
+    MoveList16 best_moves;  // ended by NO_MOVE when fewer than 16
 };
 static_assert(sizeof(TTEntry) == 48, "a table entry is 48 bytes");
 
@@ -48,14 +49,20 @@ struct TranspositionTable {
     int64_t size_bytes = static_cast<int64_t>(sizeof(TTEntry));
     int64_t last_limit = 0;
     bool sized_once = false;
+    uint16_t generation = 1;  // of the current search
+    uint64_t sweep_next = 0;  // the next entry to forget
 };
 
 // Resize to the largest power of two of entries within hash_size_kib and a
 // memory limit in bytes for the whole process (0 = no limit); answers the new
 // size in bytes. After the first sizing, a repeated limit changes nothing.
 int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limit);
+// Empties the table for a new search at a cost independent of its size.
 void tt_clear(TranspositionTable& table);
 void tt_free(TranspositionTable& table);
+// Writes every page of the table once, so that timings do not include the
+// operating system supplying them (benchmarks only; a search never needs it).
+void tt_touch_all(TranspositionTable& table);
 
 inline TTEntry& tt_slot(const TranspositionTable& table, uint64_t key) {
     return table.entries[static_cast<uint32_t>(key) & table.mask];

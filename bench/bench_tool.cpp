@@ -85,8 +85,8 @@ bool parse_line(const std::string& text, int line_number, std::vector<BenchPosit
         return false;
     }
     if (rule < 0 || rule >= RULE_COUNT || p.width < MIN_BOARD_SIDE || p.width > MAX_BOARD_SIDE ||
-        p.height < MIN_BOARD_SIDE || p.height > MAX_BOARD_SIDE || (p.side != BLACK && p.side != WHITE) ||
-        p.depth < 0 || p.depth > 99) {
+        p.height < MIN_BOARD_SIDE || p.height > MAX_BOARD_SIDE || (p.side != BLACK && p.side != WHITE) || p.depth < 0 ||
+        p.depth > 99) {
         error = "rule, size, side or depth out of range";
         return false;
     }
@@ -95,8 +95,8 @@ bool parse_line(const std::string& text, int line_number, std::vector<BenchPosit
     for (size_t i = 5; i < fields.size(); ++i) {
         int x = 0, y = 0, code = 0;
         char tail = 0;
-        if (std::sscanf(fields[i].c_str(), "%d,%d,%d%c", &x, &y, &code, &tail) != 3 || x < 0 || x >= p.width ||
-            y < 0 || y >= p.height || code < BLACK || code > WINNING_LINE) {
+        if (std::sscanf(fields[i].c_str(), "%d,%d,%d%c", &x, &y, &code, &tail) != 3 || x < 0 || x >= p.width || y < 0 ||
+            y >= p.height || code < BLACK || code > WINNING_LINE) {
             error = "bad stone '" + fields[i] + "'";
             return false;
         }
@@ -193,8 +193,7 @@ int main(int argc, char** argv) {
     uint64_t total_nodes = 0;
     uint64_t search_allocations = 0;
     double total_seconds = 0;
-    std::printf("%3s %-9s %5s %5s %7s %12s %12s %6s\n", "#", "rule", "board", "depth", "move", "value", "nodes",
-                "ms");
+    std::printf("%3s %-9s %5s %5s %7s %12s %12s %6s\n", "#", "rule", "board", "depth", "move", "value", "nodes", "ms");
     for (size_t i = 0; i < positions.size(); ++i) {
         const BenchPosition& p = positions[i];
         Position& pos = bench->position;
@@ -228,9 +227,9 @@ int main(int argc, char** argv) {
         char board_text[16];
         std::snprintf(board_text, sizeof board_text, "%dx%d", p.width, p.height);
         // With --movetime the depth column gives the depth reached.
-        std::printf("%3d %-9s %5s %5d %7s %12s %12llu %6.0f\n", static_cast<int>(i + 1), rule_name(p.rule),
-                    board_text, movetime ? state.last_depth : p.depth, move_text,
-                    value_text(state.last_value).c_str(), static_cast<unsigned long long>(nodes), seconds * 1000);
+        std::printf("%3d %-9s %5s %5d %7s %12s %12llu %6.0f\n", static_cast<int>(i + 1), rule_name(p.rule), board_text,
+                    movetime ? state.last_depth : p.depth, move_text, value_text(state.last_value).c_str(),
+                    static_cast<unsigned long long>(nodes), seconds * 1000);
         std::fflush(stdout);
     }
     const double nps = total_seconds > 0 ? total_nodes / total_seconds : 0;

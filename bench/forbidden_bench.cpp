@@ -5,30 +5,18 @@
 
 #include "patterns/pattern_tables.h"
 #include "position/forbidden.h"
-#include "position/move_making.h"
 #include "position/geometry.h"
 #include "position/hash_keys.h"
+#include "position/move_making.h"
 
 namespace {
 
 // A crowded 15 x 15 Renju middle game: black's broken threes and fours
 // everywhere, so many cells reach the double-three recursion.
 const char* const kCrowdedRows[] = {
-    "...............",
-    "....x.o..x.o...",
-    "..o.o.x.xo.x...",
-    "...xx.o.x.x.o..",
-    "..o.xxo.x..o.x.",
-    ".x.x.oxx.xo..o.",
-    "..oxo.x.xox.x..",
-    ".o.x.xo.ox.x.o.",
-    "..o.x.xox.o.x..",
-    ".x.xoxo.xo.o.x.",
-    "..o.x.x.x.x.o..",
-    "...o.oxo.o.x...",
-    "..x.x...o.x.o..",
-    "...o.x.o.x.....",
-    "...............",
+    "...............", "....x.o..x.o...", "..o.o.x.xo.x...", "...xx.o.x.x.o..", "..o.xxo.x..o.x.",
+    ".x.x.oxx.xo..o.", "..oxo.x.xox.x..", ".o.x.xo.ox.x.o.", "..o.x.xox.o.x..", ".x.xoxo.xo.o.x.",
+    "..o.x.x.x.x.o..", "...o.oxo.o.x...", "..x.x...o.x.o..", "...o.x.o.x.....", "...............",
 };
 
 struct CrowdedGame {

@@ -5,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "position/move_making.h"
 #include "position/evaluation.h"
 #include "position/geometry.h"
 #include "position/hash_keys.h"
+#include "position/move_making.h"
 
 namespace {
 

@@ -59,9 +59,18 @@ inline TextBoard text_board(Rule rule, const std::vector<std::string>& rows, int
                 case 'x': code = BLACK; break;
                 case 'o': code = WHITE; break;
                 case '#': code = WINNING_LINE; break;
-                case 'X': code = BLACK; board.marks.push_back(cell); break;
-                case 'O': code = WHITE; board.marks.push_back(cell); break;
-                case '+': code = WINNING_LINE; board.marks.push_back(cell); break;
+                case 'X':
+                    code = BLACK;
+                    board.marks.push_back(cell);
+                    break;
+                case 'O':
+                    code = WHITE;
+                    board.marks.push_back(cell);
+                    break;
+                case '+':
+                    code = WINNING_LINE;
+                    board.marks.push_back(cell);
+                    break;
                 case '*': board.marks.push_back(cell); break;
                 default: break;
             }

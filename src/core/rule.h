@@ -28,9 +28,7 @@ template <typename Visit>
 decltype(auto) with_rule(Rule rule, Visit&& visit) {
 #define MORVIK_RULE_CASE(R) \
     case R: return visit(RuleConstant<R>{});
-    switch (rule) {
-        MORVIK_FOR_EACH_RULE(MORVIK_RULE_CASE)
-    }
+    switch (rule) { MORVIK_FOR_EACH_RULE(MORVIK_RULE_CASE) }
 #undef MORVIK_RULE_CASE
     return visit(RuleConstant<RULE_FREESTYLE>{});
 }

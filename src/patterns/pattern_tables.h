@@ -65,8 +65,8 @@ struct LineEntry {
 };
 
 constexpr int LINE_CODE_COUNT = 59049;  // 3^10
-constexpr int COMBO_INDEX_COUNT = PATTERN_CLASS_COUNT * PATTERN_CLASS_COUNT * PATTERN_CLASS_COUNT *
-                                  PATTERN_CLASS_COUNT;  // 234256
+constexpr int COMBO_INDEX_COUNT =
+    PATTERN_CLASS_COUNT * PATTERN_CLASS_COUNT * PATTERN_CLASS_COUNT * PATTERN_CLASS_COUNT;  // 234256
 
 extern LineEntry LineTableFreestyle[LINE_CODE_COUNT];
 extern LineEntry LineTableExact[LINE_CODE_COUNT];

@@ -56,8 +56,7 @@ bool is_forbidden(Position& pos, CellIndex cell) {
     for (int d = 0; d < 4 && real < 2; ++d) {
         if (!is_three_class(cls[d])) continue;
         const int key_points = black_entry(pos, cell, d).keyPoints;
-        if (key_point_qualifies(pos, cell, d, key_points & 15) ||
-            key_point_qualifies(pos, cell, d, key_points >> 4)) {
+        if (key_point_qualifies(pos, cell, d, key_points & 15) || key_point_qualifies(pos, cell, d, key_points >> 4)) {
             ++real;
         }
     }

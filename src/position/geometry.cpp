@@ -11,21 +11,14 @@ struct Offset {
 };
 
 constexpr Offset ZONE_OFFSETS[32] = {
-    {-3, -3}, {0, -3}, {3, -3},
-    {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2},
-    {-2, -1}, {-1, -1}, {0, -1}, {1, -1}, {2, -1},
-    {-3, 0}, {-2, 0}, {-1, 0}, {1, 0}, {2, 0}, {3, 0},
-    {-2, 1}, {-1, 1}, {0, 1}, {1, 1}, {2, 1},
-    {-2, 2}, {-1, 2}, {0, 2}, {1, 2}, {2, 2},
-    {-3, 3}, {0, 3}, {3, 3},
+    {-3, -3}, {0, -3}, {3, -3}, {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {-2, -1}, {-1, -1}, {0, -1},
+    {1, -1},  {2, -1}, {-3, 0}, {-2, 0},  {-1, 0},  {1, 0},  {2, 0},  {3, 0},  {-2, 1},  {-1, 1},  {0, 1},
+    {1, 1},   {2, 1},  {-2, 2}, {-1, 2},  {0, 2},   {1, 2},  {2, 2},  {-3, 3}, {0, 3},   {3, 3},
 };
 
 constexpr Offset STAR_OFFSETS[16] = {
-    {-2, -2}, {0, -2}, {2, -2},
-    {-1, -1}, {0, -1}, {1, -1},
-    {-2, 0}, {-1, 0}, {1, 0}, {2, 0},
-    {-1, 1}, {0, 1}, {1, 1},
-    {-2, 2}, {0, 2}, {2, 2},
+    {-2, -2}, {0, -2}, {2, -2}, {-1, -1}, {0, -1}, {1, -1}, {-2, 0}, {-1, 0},
+    {1, 0},   {2, 0},  {-1, 1}, {0, 1},   {1, 1},  {-2, 2}, {0, 2},  {2, 2},
 };
 
 // Per distance, the eight rays in the order the threat search tries them.
@@ -35,8 +28,7 @@ constexpr Offset RAY_DIRECTIONS[8] = {{-1, 0}, {0, -1}, {1, -1}, {-1, -1}, {1, 0
 constexpr Offset RAY_STEP[RAY_COUNT] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {-1, 1}, {1, -1}, {1, 1}, {-1, -1}};
 
 template <int Capacity>
-void fill_list(CellList<Capacity>& list, const Geometry& geo, int x, int y, const Offset* offsets,
-               int offset_count) {
+void fill_list(CellList<Capacity>& list, const Geometry& geo, int x, int y, const Offset* offsets, int offset_count) {
     list.count = 0;
     for (int i = 0; i < offset_count; ++i) {
         const int nx = x + offsets[i].dx;
@@ -68,14 +60,14 @@ struct SpiralKind {
 };
 
 constexpr SpiralKind SPIRAL_KINDS[8] = {
-    {TOP_LEFT, true, 0},      // right
-    {TOP_LEFT, false, 3},     // down
-    {TOP_RIGHT, true, 1},     // down
-    {TOP_RIGHT, false, 2},    // left
-    {BOTTOM_LEFT, true, 3},   // up
-    {BOTTOM_LEFT, false, 0},  // right
-    {BOTTOM_RIGHT, true, 2},  // left
-    {BOTTOM_RIGHT, false, 1}, // up
+    {TOP_LEFT, true, 0},       // right
+    {TOP_LEFT, false, 3},      // down
+    {TOP_RIGHT, true, 1},      // down
+    {TOP_RIGHT, false, 2},     // left
+    {BOTTOM_LEFT, true, 3},    // up
+    {BOTTOM_LEFT, false, 0},   // right
+    {BOTTOM_RIGHT, true, 2},   // left
+    {BOTTOM_RIGHT, false, 1},  // up
 };
 
 void build_spiral(Geometry& geo, int k) {
@@ -88,8 +80,8 @@ void build_spiral(Geometry& geo, int k) {
         const int x0 = r, x1 = geo.width - 1 - r, y0 = r, y1 = geo.height - 1 - r;
         if (x0 > x1 || y0 > y1) break;
         const int ring_width = x1 - x0 + 1, ring_height = y1 - y0 + 1;
-        const int ring_cells = (ring_width == 1 || ring_height == 1) ? ring_width * ring_height
-                                                                      : 2 * (ring_width + ring_height) - 4;
+        const int ring_cells =
+            (ring_width == 1 || ring_height == 1) ? ring_width * ring_height : 2 * (ring_width + ring_height) - 4;
         int x = (kind.corner == TOP_LEFT || kind.corner == BOTTOM_LEFT) ? x0 : x1;
         int y = (kind.corner == TOP_LEFT || kind.corner == TOP_RIGHT) ? y0 : y1;
         int heading = kind.first_step;
@@ -125,8 +117,7 @@ void build_geometry(Geometry& geo, int width, int height) {
     std::fill(&geo.ray_steps[0][0], &geo.ray_steps[0][0] + MAX_CELLS * RAY_COUNT, uint8_t{0});
 
     for (int d = 0; d < 4; ++d)
-        for (int k = -5; k <= 5; ++k)
-            geo.dir_offset[d][k + 5] = static_cast<int16_t>(k * direction_step(width, d));
+        for (int k = -5; k <= 5; ++k) geo.dir_offset[d][k + 5] = static_cast<int16_t>(k * direction_step(width, d));
 
     for (int k = 0; k < SPIRAL_COUNT; ++k) build_spiral(geo, k);
 

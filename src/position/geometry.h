@@ -45,9 +45,7 @@ inline int direction_step(int width, int d) {
     return step_sign[d][0] + step_sign[d][1] * width;
 }
 
-inline bool on_board(const Geometry& geo, int x, int y) {
-    return x >= 0 && x < geo.width && y >= 0 && y < geo.height;
-}
+inline bool on_board(const Geometry& geo, int x, int y) { return x >= 0 && x < geo.width && y >= 0 && y < geo.height; }
 
 inline CellIndex cell_index(const Geometry& geo, int x, int y) { return static_cast<CellIndex>(x + y * geo.width); }
 

@@ -5,7 +5,7 @@
 
 #include "position/hash_keys.h"
 
-#define MORVIK_INSTANTIATE_MOVE_MAKING(R)                    \
+#define MORVIK_INSTANTIATE_MOVE_MAKING(R)                  \
     template void make_move<R>(Position&, CellIndex, int); \
     template void unmake_move<R>(Position&, CellIndex);    \
     template void make_root_move<R>(Position&, CellIndex, int);

@@ -133,11 +133,21 @@ struct Command {
 
 // Every command the engine knows; the first word of a line picks one.
 constexpr Command COMMANDS[] = {
-    {"END", on_end},         {"START", on_start},       {"TURN", on_turn},
-    {"BEGIN", on_begin},     {"YXBOARD", on_yxboard},   {"BOARD", on_board},
-    {"INFO", on_info},       {"ABOUT", on_about},       {"RECTSTART", on_rectstart},
-    {"RESTART", on_restart}, {"TAKEBACK", on_takeback}, {"PLAY", on_play},
-    {"YXSTOP", on_yxstop},   {"YXSHOWFORBID", on_yxshowforbid}, {"YXHASHCLEAR", on_yxhashclear},
+    {"END", on_end},
+    {"START", on_start},
+    {"TURN", on_turn},
+    {"BEGIN", on_begin},
+    {"YXBOARD", on_yxboard},
+    {"BOARD", on_board},
+    {"INFO", on_info},
+    {"ABOUT", on_about},
+    {"RECTSTART", on_rectstart},
+    {"RESTART", on_restart},
+    {"TAKEBACK", on_takeback},
+    {"PLAY", on_play},
+    {"YXSTOP", on_yxstop},
+    {"YXSHOWFORBID", on_yxshowforbid},
+    {"YXHASHCLEAR", on_yxhashclear},
 };
 
 Next dispatch(Engine& engine, char* line, LineReader& input) {

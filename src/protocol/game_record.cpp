@@ -98,10 +98,8 @@ bool read_board_block(Engine& engine, LineReader& input, char* line) {
         if (!read_line(input, line)) return false;
         if (match_word(line, "DONE")) return true;
         int32_t x, y, who;
-        if (parse_triple(line, x, y, who) && who >= WHO_OWN && who <= WHO_WINNING_LINE)
-            record_move(engine, x, y, who);
-        else
-            reply(engine.out, "ERROR", "x,y,who or DONE expected after BOARD");
+        if (parse_triple(line, x, y, who) && who >= WHO_OWN && who <= WHO_WINNING_LINE) record_move(engine, x, y, who);
+        else reply(engine.out, "ERROR", "x,y,who or DONE expected after BOARD");
     }
 }
 

@@ -9,11 +9,9 @@ namespace {
 template <Rule R>
 inline int cell_value(const Position& pos, CellIndex cell, int colour) {
     const LineEntry* line_table = line_table_for<R>(colour);
-    const uint8_t* combo_table =
-        (R == RULE_RENJU && colour == BLACK) ? ComboScoreRenjuTable : ComboScoreTable;
+    const uint8_t* combo_table = (R == RULE_RENJU && colour == BLACK) ? ComboScoreRenjuTable : ComboScoreTable;
     const int32_t(&codes)[4][4] = pos.cells[cell].line_code;
-    return combo_table[combo_index(line_table[codes[0][colour]].patternClass,
-                                   line_table[codes[1][colour]].patternClass,
+    return combo_table[combo_index(line_table[codes[0][colour]].patternClass, line_table[codes[1][colour]].patternClass,
                                    line_table[codes[2][colour]].patternClass,
                                    line_table[codes[3][colour]].patternClass)];
 }
@@ -139,9 +137,9 @@ int generate_moves(const Position& pos, CandidateList& scratch, int side, CellIn
     return copy_best_candidates(scratch, out, max);
 }
 
-#define MORVIK_INSTANTIATE_MOVE_GENERATION(R)                                                          \
-    template int find_five_point<R>(const Position&, int, CellIndex*);                                 \
-    template int generate_root_moves<R>(const Position&, CandidateList&, int, CellIndex*, int);        \
+#define MORVIK_INSTANTIATE_MOVE_GENERATION(R)                                                   \
+    template int find_five_point<R>(const Position&, int, CellIndex*);                          \
+    template int generate_root_moves<R>(const Position&, CandidateList&, int, CellIndex*, int); \
     template int generate_moves<R>(const Position&, CandidateList&, int, CellIndex*, int);
 MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_MOVE_GENERATION)
 #undef MORVIK_INSTANTIATE_MOVE_GENERATION

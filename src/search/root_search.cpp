@@ -47,8 +47,8 @@ CellIndex root_search(SearchContext& c) {
     SearchState& state = c.state;
     rebuild_position(pos, R);
     start_root_search(state);
-    const int first_count = generate_root_moves<R>(pos, state.candidates, pos.side_to_move, state.root_moves.moves,
-                                                   ROOT_MOVE_CAPACITY);
+    const int first_count =
+        generate_root_moves<R>(pos, state.candidates, pos.side_to_move, state.root_moves.moves, ROOT_MOVE_CAPACITY);
     state.root_moves.count = first_count;
     if (c.limits.max_depth <= 0) return state.best_move;
 

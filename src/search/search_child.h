@@ -10,9 +10,9 @@
 // The child's value from the mover's view in value. Answers false when the
 // search was stopped; the position is then left as it stands.
 template <Rule R>
-[[gnu::always_inline]] inline bool search_child(SearchContext& c, CellIndex m, int side, int child_depth,
-                                                int32_t alpha, int32_t beta, bool null_window,
-                                                CellIndex previous_own, int32_t& value) {
+[[gnu::always_inline]] inline bool search_child(SearchContext& c, CellIndex m, int side, int child_depth, int32_t alpha,
+                                                int32_t beta, bool null_window, CellIndex previous_own,
+                                                int32_t& value) {
     Position& pos = c.pos;
     const int opp = side ^ 3;
     const uint64_t move_key = hash_key(m, side);

@@ -24,8 +24,7 @@ int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn
     // Below twice the margin the floor would reach past the limit, so a short
     // limit keeps half of itself back and the floor gives way.
     const bool short_turn = timeout_turn > 0 && timeout_turn < 2 * TURN_LIMIT_MARGIN_MS;
-    const int64_t turn_cap =
-        short_turn ? timeout_turn / 2 : static_cast<int64_t>(timeout_turn) - TURN_LIMIT_MARGIN_MS;
+    const int64_t turn_cap = short_turn ? timeout_turn / 2 : static_cast<int64_t>(timeout_turn) - TURN_LIMIT_MARGIN_MS;
     const int64_t cap = std::min<int64_t>(turn_cap, share);
     int64_t floor = time_left > LOW_TIME_LEFT_MS ? BUDGET_FLOOR_MS : LOW_TIME_BUDGET_FLOOR_MS;
     if (short_turn) floor = std::min(floor, turn_cap);

@@ -118,8 +118,8 @@ int tt_get_moves(const TranspositionTable& table, uint64_t key, CellIndex* out) 
     return count;
 }
 
-void tt_store(TranspositionTable& table, uint64_t key, int depth, int32_t value, uint8_t bound,
-              const CellIndex* moves, int count) {
+void tt_store(TranspositionTable& table, uint64_t key, int depth, int32_t value, uint8_t bound, const CellIndex* moves,
+              int count) {
     TTEntry& entry = tt_slot(table, key);
     if (live(table, entry) && entry.depth > depth) return;
     entry.depth = static_cast<int8_t>(depth);

@@ -70,8 +70,8 @@ inline TTEntry& tt_slot(const TranspositionTable& table, uint64_t key) {
 
 int32_t tt_probe(const TranspositionTable& table, uint64_t key, int depth, int32_t alpha, int32_t beta);
 int tt_get_moves(const TranspositionTable& table, uint64_t key, CellIndex* out);
-void tt_store(TranspositionTable& table, uint64_t key, int depth, int32_t value, uint8_t bound,
-              const CellIndex* moves, int count);
+void tt_store(TranspositionTable& table, uint64_t key, int depth, int32_t value, uint8_t bound, const CellIndex* moves,
+              int count);
 
 // Number of entries: 2^n, or 1 for the fallback entry.
 inline int64_t tt_entry_count(const TranspositionTable& table) { return static_cast<int64_t>(table.mask) + 1; }

@@ -39,11 +39,8 @@ std::vector<XY> list_xy(const Geometry& pos, const CellList<Capacity>& list) {
 TEST(Geometry, SpiralZeroOnSevenByFive) {
     // Each entry is the cell's place in ordering 0.
     const int expected[5][7] = {
-        {34, 33, 32, 31, 30, 29, 28},
-        {15, 14, 13, 12, 11, 10, 27},
-        {16, 3, 2, 1, 0, 9, 26},
-        {17, 4, 5, 6, 7, 8, 25},
-        {18, 19, 20, 21, 22, 23, 24},
+        {34, 33, 32, 31, 30, 29, 28}, {15, 14, 13, 12, 11, 10, 27}, {16, 3, 2, 1, 0, 9, 26},
+        {17, 4, 5, 6, 7, 8, 25},      {18, 19, 20, 21, 22, 23, 24},
     };
     auto pos = make_board(7, 5);
     for (int y = 0; y < 5; ++y)
@@ -92,8 +89,9 @@ TEST(Geometry, CornerCellLists) {
     const CellNeighbours& corner = pos->neighbours[cell_index(*pos, 0, 0)];
     EXPECT_EQ(corner.zone.count, 11);
     EXPECT_EQ(corner.star.count, 6);
-    EXPECT_EQ(list_xy(*pos, corner.ray), (std::vector<XY>{{1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}, {2, 2},
-                                                          {3, 0}, {0, 3}, {3, 3}, {4, 0}, {0, 4}, {4, 4}}));
+    EXPECT_EQ(list_xy(*pos, corner.ray),
+              (std::vector<XY>{
+                  {1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}, {2, 2}, {3, 0}, {0, 3}, {3, 3}, {4, 0}, {0, 4}, {4, 4}}));
 }
 
 TEST(Geometry, InteriorCellListsAreFullAndInOrder) {
@@ -131,7 +129,8 @@ TEST(Geometry, RayStepsCountOnBoardCells) {
     for (const Case& c : cases) {
         const CellIndex cell = cell_index(*pos, c.cell.first, c.cell.second);
         for (int ray = 0; ray < RAY_COUNT; ++ray)
-            EXPECT_EQ(pos->ray_steps[cell][ray], c.steps[ray]) << c.cell.first << "," << c.cell.second << " ray " << ray;
+            EXPECT_EQ(pos->ray_steps[cell][ray], c.steps[ray])
+                << c.cell.first << "," << c.cell.second << " ray " << ray;
     }
 }
 

@@ -44,7 +44,8 @@ void expect_codes_match_board(const Position& pos) {
             for (int d = 0; d < 4; ++d)
                 for (int v = 0; v < 4; ++v)
                     ASSERT_EQ(pos.cells[x + y * pos.geo->width].line_code[d][v], scanned_code(pos, x, y, d, v))
-                        << pos.geo->width << "x" << pos.geo->height << " cell " << x << "," << y << " d" << d << " v" << v;
+                        << pos.geo->width << "x" << pos.geo->height << " cell " << x << "," << y << " d" << d << " v"
+                        << v;
 }
 
 TEST(LineCodes, EmptyBoardCodesCarryTheEdge) {
@@ -69,9 +70,8 @@ TEST(LineCodes, StoneEntersTheCodesAroundIt) {
         int x, y, d, view1, view2;
     };
     const Case cases[] = {
-        {8, 7, 0, 1, 2}, {6, 7, 0, 3, 6}, {7, 8, 1, 1, 2}, {7, 6, 1, 3, 6},
-        {6, 8, 2, 1, 2}, {8, 6, 2, 3, 6}, {8, 8, 3, 1, 2}, {6, 6, 3, 3, 6},
-        {12, 7, 0, 50787, 57348},
+        {8, 7, 0, 1, 2}, {6, 7, 0, 3, 6}, {7, 8, 1, 1, 2}, {7, 6, 1, 3, 6},          {6, 8, 2, 1, 2},
+        {8, 6, 2, 3, 6}, {8, 8, 3, 1, 2}, {6, 6, 3, 3, 6}, {12, 7, 0, 50787, 57348},
     };
     for (const Case& c : cases) {
         const CellState& n = pos->cells[cell_index(*pos, c.x, c.y)];

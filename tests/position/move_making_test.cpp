@@ -17,9 +17,7 @@ namespace {
 
 class MoveMaking : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        init_tables_once();
-    }
+    static void SetUpTestSuite() { init_tables_once(); }
 };
 
 struct Stone {
@@ -39,7 +37,9 @@ TextBoard rebuilt(int width, int height, int rule, const std::vector<Stone>& sto
 constexpr int DX[4] = {1, 0, -1, 1};
 constexpr int DY[4] = {0, 1, 1, 1};
 
-bool on_board(const Position& pos, int x, int y) { return x >= 0 && x < pos.geo->width && y >= 0 && y < pos.geo->height; }
+bool on_board(const Position& pos, int x, int y) {
+    return x >= 0 && x < pos.geo->width && y >= 0 && y < pos.geo->height;
+}
 
 int32_t scanned_code(const Position& pos, int x, int y, int d, int view) {
     int32_t code = 0, weight = 1;
@@ -134,7 +134,7 @@ TEST_F(MoveMaking, EvaluationOfWorkedPositions) {
         const char* name;
         int rule;
         std::vector<Stone> stones;
-        int colour;  // tally checked
+        int colour;                            // tally checked
         int category, category_stones, score;  // score -1: not checked
         int32_t black_view, white_view;
     };
@@ -172,8 +172,8 @@ TEST_F(MoveMaking, EvaluationOfWorkedPositions) {
 TEST_F(MoveMaking, WinningLineStoneBlocksBothColours) {
     auto pos = rebuilt(15, 15, RULE_FREESTYLE, {{7, 7, WINNING_LINE}, {8, 7, BLACK}, {6, 7, WHITE}});
     const CellState& right = pos->cells[cell_index(*pos, 9, 7)];
-    EXPECT_EQ(right.line_code[0][BLACK] % 9, 1);  // own stone at distance 1 on the left
-    EXPECT_EQ(right.line_code[0][BLACK] / 9 % 3, 2);               // the winning-line stone blocks at distance 2
+    EXPECT_EQ(right.line_code[0][BLACK] % 9, 1);      // own stone at distance 1 on the left
+    EXPECT_EQ(right.line_code[0][BLACK] / 9 % 3, 2);  // the winning-line stone blocks at distance 2
     EXPECT_EQ(right.line_code[0][WHITE] / 9 % 3, 2);
 }
 

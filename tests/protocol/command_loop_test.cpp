@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "move_text.h"
 #include "protocol/game_record.h"
 #include "protocol/settings.h"
-#include "move_text.h"
 #include "session.h"
 
 namespace {

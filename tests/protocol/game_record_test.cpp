@@ -20,10 +20,14 @@ TEST_F(Record, BoardSizesOutsideFiveToThirtyTwoAreRefused) {
         int32_t width, height;
         const char* reply;
     } cases[] = {
-        {4, 15, "ERROR Minimal board size is 5*5"},  {15, 4, "ERROR Minimal board size is 5*5"},
-        {4, 40, "ERROR Minimal board size is 5*5"},  {33, 15, "ERROR Maximal board size is 32*32"},
-        {15, 33, "ERROR Maximal board size is 32*32"}, {-1, -1, "ERROR Minimal board size is 5*5"},
-        {5, 5, "OK"},                                {32, 32, "OK"},
+        {4, 15, "ERROR Minimal board size is 5*5"},
+        {15, 4, "ERROR Minimal board size is 5*5"},
+        {4, 40, "ERROR Minimal board size is 5*5"},
+        {33, 15, "ERROR Maximal board size is 32*32"},
+        {15, 33, "ERROR Maximal board size is 32*32"},
+        {-1, -1, "ERROR Minimal board size is 5*5"},
+        {5, 5, "OK"},
+        {32, 32, "OK"},
         {7, 30, "OK"},
     };
     for (const Case& c : cases) {
@@ -49,8 +53,9 @@ TEST_F(Record, DefaultBoardReportsItselfOnce) {
     ReplyCapture capture(engine);
     ensure_board(engine);
     ensure_board(engine);
-    EXPECT_EQ(capture.lines(), (Lines{"MESSAGE Width: 20, Height: 20, Rule: Renju",
-                                      "MESSAGE max_memory = 367001600, timeout_turn = 5000, timeout_match = 86400000"}));
+    EXPECT_EQ(capture.lines(),
+              (Lines{"MESSAGE Width: 20, Height: 20, Rule: Renju",
+                     "MESSAGE max_memory = 367001600, timeout_turn = 5000, timeout_match = 86400000"}));
     EXPECT_TRUE(engine.record.board_ready);
     EXPECT_EQ(engine.geometry.cell_count, 400);
 }
@@ -116,8 +121,10 @@ TEST_F(Record, BoardBlockIsAWholeNewPosition) {
          {{7, 7, 1}, {8, 8, 3}, {0, 0, 1}, {1, 2, 2}}},
         {"a shorter position takes a move back", "0,0,2\n5,5,1\nDONE\nEND\n", {}, {{0, 0, 2}, {5, 5, 1}}},
         {"an empty block empties the record", "DONE\nEND\n", {}, {}},
-        {"off the board", "15,0,1\n0,15,2\n14,14,2\nDONE\nEND\n",
-         {"ERROR my move [15,0]", "ERROR opponents's move [0,15]"}, {{14, 14, 2}}},
+        {"off the board",
+         "15,0,1\n0,15,2\n14,14,2\nDONE\nEND\n",
+         {"ERROR my move [15,0]", "ERROR opponents's move [0,15]"},
+         {{14, 14, 2}}},
     };
     for (const Case& c : cases) {
         {

@@ -11,7 +11,7 @@ namespace {
 class Settings : public ::testing::Test, public TestEngine {};
 
 TEST(RuleFromInfo, ReadsTheRuleBits) {
-    const int expected[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU, RULE_RENJU, RULE_RENJU,
+    const int expected[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU, RULE_RENJU,     RULE_RENJU,
                             RULE_RENJU,     RULE_RENJU,    RULE_RENJU, RULE_FREESTYLE, RULE_STANDARD};
     for (int value = 0; value <= 9; ++value) EXPECT_EQ(rule_from_info(value), expected[value]) << value;
     EXPECT_EQ(rule_from_info(-1), RULE_RENJU);

@@ -6,25 +6,25 @@
 
 namespace {
 
-
 TEST(AlphaBeta, LeafThreatSearchTurnsAWinByFoursIntoWin) {
     // Black's four on row 7 was just blocked at O; from X black wins by fours
     // (column four, double four), but no black line is a three, so the evaluation sees nothing.
-    TextBoard b = text_board(RULE_FREESTYLE, {
-                                                 "...............",
-                                                 "...............",
-                                                 "..........ooo..",
-                                                 "...............",
-                                                 "....o..........",
-                                                 ".....x.........",
-                                                 "......x........",
-                                                 "...oxxxXO......",
-                                                 ".........xxo...",
-                                                 ".......x.......",
-                                                 ".......x.......",
-                                                 ".......o.......",
-                                                 "...............",
-                                             },
+    TextBoard b = text_board(RULE_FREESTYLE,
+                             {
+                                 "...............",
+                                 "...............",
+                                 "..........ooo..",
+                                 "...............",
+                                 "....o..........",
+                                 ".....x.........",
+                                 "......x........",
+                                 "...oxxxXO......",
+                                 ".........xxo...",
+                                 ".......x.......",
+                                 ".......x.......",
+                                 ".......o.......",
+                                 "...............",
+                             },
                              BLACK);
     Position& pos = *b.pos;
     const auto search = std::make_unique<TestSearch>();

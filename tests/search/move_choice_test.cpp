@@ -56,11 +56,41 @@ TEST(OpeningMove, EmptyBoardAnswersTheMiddle) {
 
 TEST(OpeningMove, AnswersNextToTheStones) {
     const std::vector<std::vector<std::string>> boards = {
-        {"x......", ".......", ".......", ".......", "......."},  // corner: three neighbours
-        {".......", ".......", "o......", ".......", "......."},  // left edge: no wrap to the row above
-        {".......", ".......", "......x", ".......", "......."},  // right edge: no wrap to the row below
-        {"....x..", ".......", ".......", ".......", "..o...."},
-        {"#......", ".......", ".......", ".......", "......x"},  // winning-line stones are no neighbours
+        {
+            "x......",
+            ".......",
+            ".......",
+            ".......",
+            ".......",
+        },  // corner: three neighbours
+        {
+            ".......",
+            ".......",
+            "o......",
+            ".......",
+            ".......",
+        },  // left edge: no wrap to the row above
+        {
+            ".......",
+            ".......",
+            "......x",
+            ".......",
+            ".......",
+        },  // right edge: no wrap to the row below
+        {
+            "....x..",
+            ".......",
+            ".......",
+            ".......",
+            "..o....",
+        },
+        {
+            "#......",
+            ".......",
+            ".......",
+            ".......",
+            "......x",
+        },  // winning-line stones are no neighbours
     };
     for (const auto& rows : boards) {
         auto pos = board_from_rows(rows);
@@ -83,16 +113,34 @@ TEST(OpeningMove, AnswersNextToTheStones) {
 }
 
 TEST(OpeningMove, ThreeStonesLeaveItToTheSearch) {
-    auto pos = board_from_rows({".....", ".x...", "..o..", "...x.", "....."});
+    auto pos = board_from_rows({
+        ".....",
+        ".x...",
+        "..o..",
+        "...x.",
+        ".....",
+    });
     EXPECT_EQ(opening_move(*pos), NO_MOVE);
 }
 
 TEST(OpeningMove, OnlyWinningLineStones) {
     // Away from the middle: the first cell of the ordering, the middle of the board.
-    auto away = board_from_rows({"#....", ".....", ".....", ".....", "....#"});
+    auto away = board_from_rows({
+        "#....",
+        ".....",
+        ".....",
+        ".....",
+        "....#",
+    });
     EXPECT_EQ(opening_move(*away), cell_index(*away, 2, 2));
     // On the middle, where every ordering of a 5x5 board begins: nothing.
-    auto centre = board_from_rows({"#....", ".....", "..#..", ".....", "....."});
+    auto centre = board_from_rows({
+        "#....",
+        ".....",
+        "..#..",
+        ".....",
+        ".....",
+    });
     EXPECT_EQ(opening_move(*centre), NO_MOVE);
 }
 
@@ -102,7 +150,13 @@ TEST(FallbackMove, FirstEmptyCellOfAnOrdering) {
     auto last_hole = board_from_rows(rows);
     EXPECT_EQ(fallback_move(*last_hole, RULE_FREESTYLE), cell_index(*last_hole, 3, 3));
 
-    auto middle_taken = board_from_rows({".....", ".....", "..x..", ".....", "....."});
+    auto middle_taken = board_from_rows({
+        ".....",
+        ".....",
+        "..x..",
+        ".....",
+        ".....",
+    });
     const CellIndex move = fallback_move(*middle_taken, RULE_FREESTYLE);
     EXPECT_FALSE(occupied(*middle_taken, move));
     EXPECT_TRUE(first_in_some_ordering(*middle_taken, move, [&](CellIndex c) { return !occupied(*middle_taken, c); }));
@@ -117,10 +171,22 @@ CellIndex choose(Position& pos) {
 }
 
 TEST(ChooseMove, AlwaysAnEmptyCellUntilTheBoardIsFull) {
-    auto full = board_from_rows({"xoxox", "xoxox", "oxoxo", "oxoxo", "xoxox"});
+    auto full = board_from_rows({
+        "xoxox",
+        "xoxox",
+        "oxoxo",
+        "oxoxo",
+        "xoxox",
+    });
     EXPECT_EQ(choose(*full), NO_MOVE);
 
-    auto opening = board_from_rows({".....", ".....", "..x..", ".....", "....."});
+    auto opening = board_from_rows({
+        ".....",
+        ".....",
+        "..x..",
+        ".....",
+        ".....",
+    });
     const CellIndex answer = choose(*opening);
     EXPECT_FALSE(occupied(*opening, answer));
     EXPECT_EQ(chebyshev_distance(*opening, answer, cell_index(*opening, 2, 2)), 1);

@@ -76,7 +76,13 @@ TEST(SortMoves, LargeListIsAPermutationInDescendingOrder) {
 }
 
 TEST(GenerateRootMoves, EmptyBoardHasNoCandidates) {
-    TextBoard board = text_board(RULE_FREESTYLE, {".......", ".......", ".......", ".......", "......."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     ".......",
+                                                     ".......",
+                                                     ".......",
+                                                     ".......",
+                                                     ".......",
+                                                 });
     EXPECT_TRUE(root_moves<RULE_FREESTYLE>(*board.pos, BLACK).empty());
     EXPECT_TRUE(root_moves<RULE_STANDARD>(*board.pos, BLACK).empty());
     EXPECT_TRUE(root_moves<RULE_RENJU>(*board.pos, WHITE).empty());
@@ -84,16 +90,17 @@ TEST(GenerateRootMoves, EmptyBoardHasNoCandidates) {
 
 TEST(GenerateMoves, OwnFiveComesFirstWhateverTheOpponentHas) {
     // Black to move has two five points, white has an open four.
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {".........",
-                                  ".*xxxx...",
-                                  ".........",
-                                  ".........",
-                                  ".........",
-                                  ".........",
-                                  ".oooo....",
-                                  ".........",
-                                  "........."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     ".........",
+                                                     ".*xxxx...",
+                                                     ".........",
+                                                     ".........",
+                                                     ".........",
+                                                     ".........",
+                                                     ".oooo....",
+                                                     ".........",
+                                                     ".........",
+                                                 });
     Position& pos = *board.pos;
     EXPECT_EQ(root_moves<RULE_FREESTYLE>(pos, BLACK), MoveList{board.mark(0)});
     EXPECT_EQ(search_moves<RULE_FREESTYLE>(pos, BLACK), MoveList{board.mark(0)});
@@ -105,15 +112,16 @@ TEST(GenerateMoves, OwnFiveComesFirstWhateverTheOpponentHas) {
 
 TEST(GenerateMoves, OpponentFiveAndOwnOpenFourPoints) {
     // White has an open four (five points a < b); black to move has an open three (open-four points c < d).
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  ".*oooo*........",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  ".*xxx*.........",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     ".*oooo*........",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     ".*xxx*.........",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     Position& pos = *board.pos;
     const CellIndex a = board.mark(0), b = board.mark(1);
     // At the root the last blocking cell wins; inside the search the first five point found.
@@ -122,15 +130,16 @@ TEST(GenerateMoves, OpponentFiveAndOwnOpenFourPoints) {
 }
 
 TEST(GenerateMoves, OwnOpenFourPointRootTakesTheLastSearchTheFirst) {
-    TextBoard board = text_board(RULE_STANDARD,
-                                 {"...............",
-                                  "...............",
-                                  "...............",
-                                  "..........o....",
-                                  "...............",
-                                  ".*xxx*.........",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_STANDARD, {
+                                                    "...............",
+                                                    "...............",
+                                                    "...............",
+                                                    "..........o....",
+                                                    "...............",
+                                                    ".*xxx*.........",
+                                                    "...............",
+                                                    "...............",
+                                                });
     Position& pos = *board.pos;
     EXPECT_EQ(root_moves<RULE_STANDARD>(pos, BLACK), MoveList{board.mark(1)});
     EXPECT_EQ(search_moves<RULE_STANDARD>(pos, BLACK), MoveList{board.mark(0)});
@@ -139,14 +148,16 @@ TEST(GenerateMoves, OwnOpenFourPointRootTakesTheLastSearchTheFirst) {
 TEST(GenerateMoves, SideWithAFourOnBoardPlaysItsFivePoint) {
     // Both have a closed four; white's five point comes first in cell order.
     TextBoard board = text_board(RULE_RENJU,
-                                 {"...............",
-                                  ".xoooo.........",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  ".oxxxx*........",
-                                  "...............",
-                                  "..............."},
+                                 {
+                                     "...............",
+                                     ".xoooo.........",
+                                     "...............",
+                                     "...............",
+                                     "...............",
+                                     ".oxxxx*........",
+                                     "...............",
+                                     "...............",
+                                 },
                                  BLACK);
     Position& pos = *board.pos;
     EXPECT_EQ(search_moves<RULE_RENJU>(pos, BLACK), MoveList{board.mark(0)});
@@ -155,37 +166,39 @@ TEST(GenerateMoves, SideWithAFourOnBoardPlaysItsFivePoint) {
 }
 
 TEST(GenerateMoves, BlocksTheOpponentsFourWhenItHasNone) {
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  "...............",
-                                  "....x..........",
-                                  "...............",
-                                  "...............",
-                                  ".oxxxx*........",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     "...............",
+                                                     "....x..........",
+                                                     "...............",
+                                                     "...............",
+                                                     ".oxxxx*........",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     EXPECT_EQ(search_moves<RULE_FREESTYLE>(*board.pos, WHITE), MoveList{board.mark(0)});
 }
 
 TEST(GenerateMoves, OwnFourThreeOutranksOpponentOpenFourPoints) {
     // Black's (6,3) makes a closed four and an open three (214); white's open
     // three gives two open-four points (212); everything else is a plain cell.
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  "...............",
-                                  "...............",
-                                  "..oxxx*........",
-                                  "......x........",
-                                  "......x........",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "....*ooo*......",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "..oxxx*........",
+                                                     "......x........",
+                                                     "......x........",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "....*ooo*......",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     Position& pos = *board.pos;
     const Scratch scratch = new_scratch();
     const MoveList moves = search_moves<RULE_FREESTYLE>(pos, BLACK, 200, scratch);
@@ -202,21 +215,11 @@ TEST(GenerateMoves, OwnFourThreeOutranksOpponentOpenFourPoints) {
 }
 
 TEST(GenerateMoves, RenjuGivesBlackNothingForAForbiddenDoubleThree) {
-    const auto rows = {"...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "......x........",
-                       "......x........",
-                       "....xx*........",
-                       "...............",
-                       "...........o...",
-                       "..........o....",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "..............."};
+    const auto rows = {
+        "...............", "...............", "...............", "...............", "...............",
+        "......x........", "......x........", "....xx*........", "...............", "...........o...",
+        "..........o....", "...............", "...............", "...............", "...............",
+    };
     TextBoard freestyle = text_board(RULE_FREESTYLE, rows);
     const Scratch free_scratch = new_scratch();
     const MoveList free_moves = search_moves<RULE_FREESTYLE>(*freestyle.pos, BLACK, 16, free_scratch);
@@ -238,17 +241,18 @@ TEST(GenerateMoves, RenjuGivesBlackNothingForAForbiddenDoubleThree) {
 }
 
 TEST(GenerateMoves, ReturnsAtMostMaxOfTheSortedList) {
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "......o........",
-                                  ".....xo........",
-                                  "......x........",
-                                  "...............",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "......o........",
+                                                     ".....xo........",
+                                                     "......x........",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     Position& pos = *board.pos;
     const MoveList all_root = root_moves<RULE_FREESTYLE>(pos, BLACK);
     const MoveList all_search = search_moves<RULE_FREESTYLE>(pos, BLACK, MAX_CELLS);
@@ -263,22 +267,23 @@ TEST(GenerateMoves, ReturnsAtMostMaxOfTheSortedList) {
 
 TEST(GenerateMoves, CandidatesStayNearTheStones) {
     // The root looks at zone cells of the game stones, the search at star cells of the stones now standing.
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  ".......x.......",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     ".......x.......",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     Position& pos = *board.pos;
     const MoveList root = root_moves<RULE_FREESTYLE>(pos, WHITE);
     EXPECT_EQ(root.size(), 32u);  // the full zone list of the centre stone

@@ -62,11 +62,11 @@ TEST(RootBookkeeping, PruningKeepsTheFrontOfTheList) {
     struct Case {
         int count, depth, first_count, kept;
     } cases[] = {
-        {40, 1, 40, 39}, {40, 2, 40, 37}, {40, 10, 40, 21}, {40, 19, 40, 3},
-        {40, 20, 40, 40},  // no cut after iteration 19
-        {3, 19, 40, 3},    // three or fewer are never cut
-        {4, 19, 40, 3},  {10, 1, 40, 10},  // below the limit
-        {30, 13, 30, 11},                  // (20 - d) * N0 first, then the division
+        {40, 1, 40, 39},  {40, 2, 40, 37},  {40, 10, 40, 21},
+        {40, 19, 40, 3},  {40, 20, 40, 40},  // no cut after iteration 19
+        {3, 19, 40, 3},                      // three or fewer are never cut
+        {4, 19, 40, 3},   {10, 1, 40, 10},   // below the limit
+        {30, 13, 30, 11},                    // (20 - d) * N0 first, then the division
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "count " << c.count << " depth " << c.depth << " N0 " << c.first_count);
@@ -80,23 +80,24 @@ TEST(RootBookkeeping, PruningKeepsTheFrontOfTheList) {
 
 // A quiet opening: no threes, nothing forced.
 TextBoard quiet_board() {
-    return text_board(RULE_FREESTYLE, {
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "......o........",
-                                          ".......x.......",
-                                          "........x......",
-                                          ".......o.......",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                      },
+    return text_board(RULE_FREESTYLE,
+                      {
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "......o........",
+                          ".......x.......",
+                          "........x......",
+                          ".......o.......",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                      },
                       BLACK);
 }
 
@@ -149,18 +150,19 @@ TEST(RootSearch, SpentBudgetStillCompletesTheFirstIteration) {
 
 TEST(RootSearch, SingleRootMoveIsAnsweredWithoutSearch) {
     // White's four leaves black one move.
-    TextBoard b = text_board(RULE_FREESTYLE, {
-                                                 "..........",
-                                                 "..........",
-                                                 "...xoooo*.",
-                                                 "..........",
-                                                 "....x.....",
-                                                 ".....x....",
-                                                 "..........",
-                                                 "..........",
-                                                 "..........",
-                                                 "..........",
-                                             },
+    TextBoard b = text_board(RULE_FREESTYLE,
+                             {
+                                 "..........",
+                                 "..........",
+                                 "...xoooo*.",
+                                 "..........",
+                                 "....x.....",
+                                 ".....x....",
+                                 "..........",
+                                 "..........",
+                                 "..........",
+                                 "..........",
+                             },
                              BLACK);
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 50);
     EXPECT_EQ(out.move, b.mark(0));
@@ -171,23 +173,24 @@ TEST(RootSearch, SingleRootMoveIsAnsweredWithoutSearch) {
 TEST(RootSearch, WinningRootMoveEndsTheSearchAtOnce) {
     // Black's double three at * wins against a white side without threes; it is the best-ordered
     // root move, so it is the only one searched.
-    TextBoard b = text_board(RULE_FREESTYLE, {
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 "........x......",
-                                                 "........x......",
-                                                 "......xx*......",
-                                                 "...............",
-                                                 "...o...........",
-                                                 "..........o....",
-                                                 "...............",
-                                                 "....o..........",
-                                                 "...............",
-                                                 "...............",
-                                             },
+    TextBoard b = text_board(RULE_FREESTYLE,
+                             {
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "........x......",
+                                 "........x......",
+                                 "......xx*......",
+                                 "...............",
+                                 "...o...........",
+                                 "..........o....",
+                                 "...............",
+                                 "....o..........",
+                                 "...............",
+                                 "...............",
+                             },
                              BLACK);
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 10);
     EXPECT_EQ(out.move, b.mark(0));
@@ -198,23 +201,24 @@ TEST(RootSearch, WinningRootMoveEndsTheSearchAtOnce) {
 
 TEST(RootSearch, EveryMoveLosingGivesNoMove) {
     // Two open white threes far apart: no black move answers both, and black has no four.
-    TextBoard b = text_board(RULE_FREESTYLE, {
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 "....ooo........",
-                                                 "...............",
-                                                 "...............",
-                                                 "........x......",
-                                                 "...............",
-                                                 "......x........",
-                                                 "...............",
-                                                 "...............",
-                                                 "........ooo....",
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                             },
+    TextBoard b = text_board(RULE_FREESTYLE,
+                             {
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "....ooo........",
+                                 "...............",
+                                 "...............",
+                                 "........x......",
+                                 "...............",
+                                 "......x........",
+                                 "...............",
+                                 "...............",
+                                 "........ooo....",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                             },
                              BLACK);
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 3);
     EXPECT_EQ(out.move, NO_MOVE);

@@ -56,4 +56,4 @@ TEST(ThreatSearchBudget, SpentBudgetAnswersNoWinAndRestoresThePosition) {
     // A new budget (the next think, or more time from the manager) searches in full again.
     give_budget(limits, now_ms(), 1000000000);
     EXPECT_TRUE(threat_search<RULE_FREESTYLE>(pos, clock, limits, own, last, BLACK));
-    }
+}

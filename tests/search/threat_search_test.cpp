@@ -17,8 +17,8 @@ bool search_and_check_restored(Position& pos, Rule rule, CellIndex own, CellInde
     SearchLimits limits;
     start_turn_clock(limits, UNREACHED_BUDGET_MS);
     ThreatClock clock;
-    const bool won = with_rule(
-        rule, [&](auto r) { return threat_search<decltype(r)::value>(pos, clock, limits, own, last, side); });
+    const bool won =
+        with_rule(rule, [&](auto r) { return threat_search<decltype(r)::value>(pos, clock, limits, own, last, side); });
     EXPECT_EQ(board_snapshot(pos), before) << "position not restored, rule " << rule;
     return won;
 }
@@ -27,17 +27,18 @@ CellIndex at(const Position& pos, int x, int y) { return cell_index(pos, x, y); 
 
 TEST(ThreatSearch, FiveNextToTheLatestStoneWinsEvenAgainstAFour) {
     for (Rule rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
-        TextBoard board = text_board(rule,
-                                     {"...............",
-                                      "...............",
-                                      "..........o....",
-                                      "..........o....",
-                                      "..........o....",
-                                      "..........O....",
-                                      "...............",
-                                      "..oxxxX........",
-                                      "...............",
-                                      "..............."});
+        TextBoard board = text_board(rule, {
+                                               "...............",
+                                               "...............",
+                                               "..........o....",
+                                               "..........o....",
+                                               "..........o....",
+                                               "..........O....",
+                                               "...............",
+                                               "..oxxxX........",
+                                               "...............",
+                                               "...............",
+                                           });
         Position& pos = *board.pos;
         EXPECT_TRUE(search_and_check_restored(pos, rule, board.mark(1), board.mark(0), BLACK)) << rule;
     }
@@ -46,21 +47,10 @@ TEST(ThreatSearch, FiveNextToTheLatestStoneWinsEvenAgainstAFour) {
 // Black wins by continuous fours: (6,7) makes a four and a three, (6,6) or
 // (6,10) then an open four, also where Renju forbids double fours.
 const std::initializer_list<const char*> kFourThreeWin = {
-    "...............",
-    "...............",
-    "...............",
-    "...............",
-    "...............",
-    "...............",
-    "...............",
-    "..oxxX.........",
-    "......x........",
-    "......x........",
-    "...............",
-    "...............",
-    "...............",
-    "...............",
-    "..............."};
+    "...............", "...............", "...............", "...............", "...............",
+    "...............", "...............", "..oxxX.........", "......x........", "......x........",
+    "...............", "...............", "...............", "...............", "...............",
+};
 
 TEST(ThreatSearch, FindsAWinByContinuousFours) {
     for (Rule rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
@@ -83,86 +73,68 @@ TEST(ThreatSearch, LooksOnlyAlongTheRaysOfTheLatestStone) {
 
 TEST(ThreatSearch, NoFourWhileTheDefendersLatestStoneMakesAFour) {
     // White's four on column 12 runs through (12,4) but not through (2,7).
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  "............x..",
-                                  "............o..",
-                                  "............o..",
-                                  "............O..",
-                                  "............o..",
-                                  "...............",
-                                  "..oxxX.........",
-                                  "......x........",
-                                  "......x........",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     "............x..",
+                                                     "............o..",
+                                                     "............o..",
+                                                     "............O..",
+                                                     "............o..",
+                                                     "...............",
+                                                     "..oxxX.........",
+                                                     "......x........",
+                                                     "......x........",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     Position& pos = *board.pos;
     EXPECT_FALSE(search_and_check_restored(pos, RULE_FREESTYLE, board.mark(1), board.mark(0), BLACK));
     EXPECT_TRUE(search_and_check_restored(pos, RULE_FREESTYLE, board.mark(1), at(pos, 2, 7), BLACK));
 }
 
 TEST(ThreatSearch, OverlineIsAFiveOnlyInFreestyle) {
-    const auto rows = {"...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "..........o....",
-                       "...xxX.xx......",
-                       "...............",
-                       "..............."};
+    const auto rows = {
+        "...............", "...............", "...............", "...............", "...............",
+        "...............", "..........o....", "...xxX.xx......", "...............", "...............",
+    };
     TextBoard freestyle = text_board(RULE_FREESTYLE, rows);
-    EXPECT_TRUE(search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0),
-                                          at(*freestyle.pos, 10, 6), BLACK));
+    EXPECT_TRUE(
+        search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0), at(*freestyle.pos, 10, 6), BLACK));
     TextBoard standard = text_board(RULE_STANDARD, rows);
-    EXPECT_FALSE(search_and_check_restored(*standard.pos, RULE_STANDARD, standard.mark(0),
-                                           at(*standard.pos, 10, 6), BLACK));
+    EXPECT_FALSE(
+        search_and_check_restored(*standard.pos, RULE_STANDARD, standard.mark(0), at(*standard.pos, 10, 6), BLACK));
 }
 
 TEST(ThreatSearch, RenjuBlackSkipsAForbiddenFour) {
     // (6,7) makes two closed fours: a win in Freestyle, forbidden to black in Renju.
-    const auto rows = {"...............",
-                       "...............",
-                       "...............",
-                       "......o........",
-                       "......x........",
-                       "......x........",
-                       "......x........",
-                       "..oxxX.........",
-                       "...............",
-                       "...............",
-                       "..............."};
+    const auto rows = {
+        "...............", "...............", "...............", "......o........",
+        "......x........", "......x........", "......x........", "..oxxX.........",
+        "...............", "...............", "...............",
+    };
     TextBoard freestyle = text_board(RULE_FREESTYLE, rows);
-    EXPECT_TRUE(search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0),
-                                          at(*freestyle.pos, 2, 7), BLACK));
+    EXPECT_TRUE(
+        search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0), at(*freestyle.pos, 2, 7), BLACK));
     TextBoard renju = text_board(RULE_RENJU, rows);
     EXPECT_FALSE(search_and_check_restored(*renju.pos, RULE_RENJU, renju.mark(0), at(*renju.pos, 2, 7), BLACK));
 }
 
 TEST(ThreatSearch, RenjuWhiteWinsWhenBlacksOnlyBlockIsForbidden) {
     // White's four at (6,7) leaves black only (7,7), where black would make six.
-    const auto rows = {"...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       ".......x.......",
-                       ".......x.......",
-                       ".......x.......",
-                       "..xooO.........",
-                       ".......x.......",
-                       ".......X.......",
-                       "...............",
-                       "..............."};
+    const auto rows = {
+        "...............", "...............", "...............", "...............",
+        ".......x.......", ".......x.......", ".......x.......", "..xooO.........",
+        ".......x.......", ".......X.......", "...............", "...............",
+    };
     TextBoard renju = text_board(RULE_RENJU, rows, WHITE);
     EXPECT_TRUE(search_and_check_restored(*renju.pos, RULE_RENJU, renju.mark(0), renju.mark(1), WHITE));
     // Freestyle counts black's six as a five, so (7,9) is already a four and white may not start.
     TextBoard freestyle = text_board(RULE_FREESTYLE, rows, WHITE);
-    EXPECT_FALSE(search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0), freestyle.mark(1),
-                                           WHITE));
+    EXPECT_FALSE(
+        search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0), freestyle.mark(1), WHITE));
 }
 
 TEST(ThreatSearch, RestoresThePositionOnRandomBoards) {

@@ -15,8 +15,8 @@ protected:
 };
 
 TEST_F(TableSizing, WantedSizeMemoryLimitAndFallback) {
-    hash_size = 1;  // 1024 / 48 = 21 entries wanted: 2^4
-    tt_resize(table, hash_size, 1000001);             // the working set alone exceeds the limit
+    hash_size = 1;                         // 1024 / 48 = 21 entries wanted: 2^4
+    tt_resize(table, hash_size, 1000001);  // the working set alone exceeds the limit
     EXPECT_EQ(tt_entry_count(table), 1);
     EXPECT_EQ(table.size_bytes, 48);
     tt_resize(table, hash_size, 1000002);
@@ -86,11 +86,11 @@ TEST_F(Table, ProbeAnswersByBound) {
         int stored_depth, probe_depth;
         int32_t expected;
     } cases[] = {
-        {BOUND_EXACT, 37, -100, 100, 4, 4, 37},    {BOUND_EXACT, 37, -100, 100, 4, 5, NO_VALUE},
-        {BOUND_EXACT, 37, -100, 100, 4, 2, 37},    {BOUND_UPPER, 10, 20, 100, 3, 3, 20},
-        {BOUND_UPPER, 10, 10, 100, 3, 3, 10},      {BOUND_UPPER, 10, 5, 100, 3, 3, NO_VALUE},
-        {BOUND_LOWER, 50, -100, 40, 3, 3, 40},     {BOUND_LOWER, 50, -100, 60, 3, 3, NO_VALUE},
-        {BOUND_LOWER, WIN, -100, 60, 0, 0, 60},    {BOUND_EXACT, LOSS, -100, 60, -1, -1, LOSS},
+        {BOUND_EXACT, 37, -100, 100, 4, 4, 37}, {BOUND_EXACT, 37, -100, 100, 4, 5, NO_VALUE},
+        {BOUND_EXACT, 37, -100, 100, 4, 2, 37}, {BOUND_UPPER, 10, 20, 100, 3, 3, 20},
+        {BOUND_UPPER, 10, 10, 100, 3, 3, 10},   {BOUND_UPPER, 10, 5, 100, 3, 3, NO_VALUE},
+        {BOUND_LOWER, 50, -100, 40, 3, 3, 40},  {BOUND_LOWER, 50, -100, 60, 3, 3, NO_VALUE},
+        {BOUND_LOWER, WIN, -100, 60, 0, 0, 60}, {BOUND_EXACT, LOSS, -100, 60, -1, -1, LOSS},
     };
     for (const Case& c : cases) {
         tt_clear(table);

@@ -155,16 +155,14 @@ ExitReport wait_engine(EngineProcess& engine, int grace_ms) {
             kill(-engine.pid, SIGKILL);
             kill(engine.pid, SIGKILL);
             report.killed = true;
-            while ((done = wait4(engine.pid, &status, 0, &usage)) < 0 && errno == EINTR) {
-            }
+            while ((done = wait4(engine.pid, &status, 0, &usage)) < 0 && errno == EINTR) {}
             break;
         }
         // Drain the output so an engine blocked on a full pipe can reach END.
         if (engine.from_engine < 0 || !keep_output(engine, 10)) usleep(10000);
     }
     // What is left in the pipe; bounded, as a stray child may still write.
-    for (int reads = 0; reads < 256 && keep_output(engine, 0); ++reads) {
-    }
+    for (int reads = 0; reads < 256 && keep_output(engine, 0); ++reads) {}
     if (engine.from_engine >= 0) close(engine.from_engine);
     engine.from_engine = -1;
     report.unread_output.swap(engine.pending);

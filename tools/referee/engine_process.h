@@ -37,11 +37,11 @@ enum class ReadStatus { LINE, TIMEOUT, CLOSED };
 ReadStatus read_line(EngineProcess& engine, std::string& line, int64_t deadline_ms);
 
 struct ExitReport {
-    bool clean = false;        // exited by itself with status 0
-    bool killed = false;       // had to be killed after the grace time
-    int status = 0;            // raw wait status
-    long peak_rss_kib = 0;     // the engine's peak resident size
-    std::string unread_output; // what the engine wrote after the last line read
+    bool clean = false;         // exited by itself with status 0
+    bool killed = false;        // had to be killed after the grace time
+    int status = 0;             // raw wait status
+    long peak_rss_kib = 0;      // the engine's peak resident size
+    std::string unread_output;  // what the engine wrote after the last line read
 };
 
 // Sends END (when asked), waits up to grace_ms for the engine to exit, then

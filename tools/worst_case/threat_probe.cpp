@@ -37,8 +37,7 @@ int64_t now_ns() {
 }
 
 int64_t now_us() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -69,7 +68,6 @@ struct Worst {
     int position = -1;
     std::string what;
 };
-
 
 // The slowest threat search from any stone of side, against the defender's
 // most recent stone; the Position must be rebuilt.
@@ -280,7 +278,8 @@ int climb_think(int steps, uint64_t seed, int rule, int budget_ms, const char* s
             best = took;
             board = trial;
             side = trial_side;
-            std::printf("step %d: think %d ms against a budget of %d ms, side %d to move\n", step, took, budget_ms, side);
+            std::printf("step %d: think %d ms against a budget of %d ms, side %d to move\n", step, took, budget_ms,
+                        side);
             print_board(board, size);
             std::fflush(stdout);
         }
@@ -363,7 +362,10 @@ bool read_board(const char* path, referee::Board& board) {
     referee::clear_board(board, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
     for (int y = 0; y < board.height; ++y)
         for (int x = 0; x < board.width && x < static_cast<int>(rows[y].size()); ++x)
-            referee::set_stone(board, x, y, rows[y][x] == 'x' ? referee::BLACK : rows[y][x] == 'o' ? referee::WHITE : 0);
+            referee::set_stone(board, x, y,
+                               rows[y][x] == 'x'   ? referee::BLACK
+                               : rows[y][x] == 'o' ? referee::WHITE
+                                                   : 0);
     return true;
 }
 
@@ -381,8 +383,7 @@ int probe_file(const char* path, int rule) {
         long long us = slowest_threat_call(*holder, rule, side, from);
         count_stones = true;
         long long placed = slowest_threat_call(*holder, rule, side, from);
-        std::printf("side %d: slowest threat search %lld us, most stones placed in one call %lld\n", side, us,
-                    placed);
+        std::printf("side %d: slowest threat search %lld us, most stones placed in one call %lld\n", side, us, placed);
     }
     if (rule == RULE_RENJU) {
         count_stones = false;
@@ -411,8 +412,8 @@ int main(int argc, char** argv) {
         argv[1] = const_cast<char*>("--climb-forbidden");
     }
     if (argc > 1 && std::string(argv[1]) == "--climb-forbidden")
-        return climb_forbidden(argc > 2 ? std::atoi(argv[2]) : 2000,
-                               argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1, argc > 4 ? std::atoi(argv[4]) : 15);
+        return climb_forbidden(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1,
+                               argc > 4 ? std::atoi(argv[4]) : 15);
     if (argc > 1 && std::string(argv[1]) == "--climb-count") {
         count_stones = true;
         argv[1] = const_cast<char*>("--climb");
@@ -462,9 +463,9 @@ int main(int argc, char** argv) {
                     cell_xy(pos, pos.stones[i].cell, x, y);
                     worst_threat = {took, n + 1,
                                     std::string(rule_name(static_cast<Rule>(rule))) + " " + std::to_string(size) + "x" +
-                                        std::to_string(size) + ", " + std::to_string(stones.size()) +
-                                        " stones, side " + std::to_string(side) + " from " + std::to_string(x) + "," +
-                                        std::to_string(y) + (win ? ", win" : ", no win")};
+                                        std::to_string(size) + ", " + std::to_string(stones.size()) + " stones, side " +
+                                        std::to_string(side) + " from " + std::to_string(x) + "," + std::to_string(y) +
+                                        (win ? ", win" : ", no win")};
                 }
             }
         }
@@ -482,8 +483,8 @@ int main(int argc, char** argv) {
                     cell_xy(pos, cell, x, y);
                     worst_forbidden = {took, n + 1,
                                        std::to_string(size) + "x" + std::to_string(size) + ", " +
-                                           std::to_string(stones.size()) + " stones, cell " + std::to_string(x) +
-                                           "," + std::to_string(y) + (forbidden ? ", forbidden" : ", allowed")};
+                                           std::to_string(stones.size()) + " stones, cell " + std::to_string(x) + "," +
+                                           std::to_string(y) + (forbidden ? ", forbidden" : ", allowed")};
                 }
             }
         }
@@ -492,8 +493,7 @@ int main(int argc, char** argv) {
                 threat_calls, threat_calls ? double(threat_total) / threat_calls : 0.0, threat_over_ms,
                 static_cast<long long>(worst_threat.us), worst_threat.position, worst_threat.what.c_str());
     std::printf("forbidden test: %ld calls, mean %.1f us, %ld over 1 ms, slowest %lld us (position %d: %s)\n",
-                forbidden_calls, forbidden_calls ? double(forbidden_total) / forbidden_calls : 0.0,
-                forbidden_over_ms, static_cast<long long>(worst_forbidden.us), worst_forbidden.position,
-                worst_forbidden.what.c_str());
+                forbidden_calls, forbidden_calls ? double(forbidden_total) / forbidden_calls : 0.0, forbidden_over_ms,
+                static_cast<long long>(worst_forbidden.us), worst_forbidden.position, worst_forbidden.what.c_str());
     return 0;
 }

@@ -13,10 +13,11 @@
 #define NOMINMAX
 #endif
 // windows.h first: psapi.h builds on its types.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <psapi.h>
-#include <windows.h>
 #else
 #include <sys/mman.h>
 #include <unistd.h>

@@ -33,14 +33,16 @@ inline void add_candidate(CandidateList& scratch, CellIndex cell, int score) {
 }
 
 int copy_best_candidates(CandidateList& scratch, CellIndex* out, int max) {
-    sort_moves(scratch.moves, scratch.count);
+    sort_best_moves(scratch.moves, scratch.count, max);
     const int count = scratch.count < max ? scratch.count : max;
     for (int i = 0; i < count; ++i) out[i] = scratch.moves[i].cell;
     return count;
 }
 
-void sort_range(ScoredMove* entry, int lo, int hi) {
-    while (lo < hi) {
+// A partition moves elements only inside its own range, so a range starting at
+// or past keep never changes the first keep slots and is left unsorted.
+void sort_range(ScoredMove* entry, int lo, int hi, int keep) {
+    while (lo < hi && lo < keep) {
         const ScoredMove pivot = entry[lo];
         int i = lo;
         int j = hi;
@@ -56,14 +58,16 @@ void sort_range(ScoredMove* entry, int lo, int hi) {
             entry[j] = entry[i];
         }
         entry[i] = pivot;
-        sort_range(entry, lo, i - 1);
+        sort_range(entry, lo, i - 1, keep);
         lo = i + 1;
     }
 }
 
 }  // namespace
 
-void sort_moves(ScoredMove* moves, int count) { sort_range(moves, 0, count - 1); }
+void sort_moves(ScoredMove* moves, int count) { sort_range(moves, 0, count - 1, count); }
+
+void sort_best_moves(ScoredMove* moves, int count, int keep) { sort_range(moves, 0, count - 1, keep); }
 
 template <Rule R>
 int find_five_point(const Position& pos, int colour, CellIndex* out) {

@@ -26,3 +26,5 @@ int find_five_point(const Position& pos, int colour, CellIndex* out);
 
 // Descending by score; the order among equal scores is part of the move order.
 void sort_moves(ScoredMove* moves, int count);
+// The first keep slots as sort_moves leaves them; the order of the rest is unspecified.
+void sort_best_moves(ScoredMove* moves, int count, int keep);

@@ -75,6 +75,28 @@ TEST(SortMoves, LargeListIsAPermutationInDescendingOrder) {
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
 }
 
+// The partial sort must leave the kept front exactly as the full sort does,
+// including the order among equal scores, which decides the move order.
+TEST(SortMoves, BestMovesMatchTheFullSortInFront) {
+    for (int length : {0, 1, 15, 16, 17, 40, 225}) {
+        for (int spread : {1, 3, 12, 400}) {
+            std::vector<ScoredMove> moves;
+            for (int i = 0; i < length; ++i)
+                moves.push_back({static_cast<int16_t>((i * 7919 + length) % spread), static_cast<CellIndex>(i)});
+            std::vector<ScoredMove> full = moves;
+            sort_moves(full.data(), length);
+            for (int keep : {1, 16, 200}) {
+                std::vector<ScoredMove> partial = moves;
+                sort_best_moves(partial.data(), length, keep);
+                for (int i = 0; i < std::min(keep, length); ++i) {
+                    EXPECT_EQ(partial[i].cell, full[i].cell)
+                        << "length " << length << ", spread " << spread << ", keep " << keep << ", slot " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(GenerateRootMoves, EmptyBoardHasNoCandidates) {
     TextBoard board = text_board(RULE_FREESTYLE, {
                                                      ".......",

@@ -19,5 +19,15 @@ int64_t working_set_bytes();
 void* allocate_zeroed_pages(uint64_t bytes);
 void release_zeroed_pages(void* block, uint64_t bytes);
 
+// Start loading the cache line holding address, so that a later read finds
+// it there; does nothing where the compiler offers no such hint.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 // Calendar time in seconds since the epoch.
 int64_t calendar_seconds();

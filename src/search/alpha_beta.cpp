@@ -1,6 +1,7 @@
 // Principal-variation search below the root, one instance per rule.
 #include "position/evaluation.h"
 #include "position/forbidden.h"
+#include "position/hash_keys.h"
 #include "position/move_making.h"
 #include "search/move_generation.h"
 #include "search/search.h"
@@ -58,6 +59,10 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
     int n = tt_get_moves(c.table, key, list.moves);
     if (n <= 0) n = generate_moves<R>(pos, c.state.candidates, side, list.moves, TT_MOVE_CAPACITY);
     if (n <= 0) return LOSS;
+    // The children's slots load while the first children are searched. The
+    // mask keeps a stray table move inside the key array.
+    for (int i = 0; i < n; ++i)
+        tt_prefetch(c.table, key ^ hash_key(static_cast<CellIndex>(list.moves[i] & (MAX_CELLS - 1)), side));
 
     int32_t best = LOSS;
     uint8_t bound = BOUND_UPPER;

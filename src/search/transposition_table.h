@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/platform.h"
 #include "core/types.h"
 
 constexpr int32_t NO_VALUE = static_cast<int32_t>(0x80808080);
@@ -67,6 +68,9 @@ void tt_touch_all(TranspositionTable& table);
 inline TTEntry& tt_slot(const TranspositionTable& table, uint64_t key) {
     return table.entries[static_cast<uint32_t>(key) & table.mask];
 }
+
+// Start loading the slot of key so that the probe after the move finds it in cache.
+inline void tt_prefetch(const TranspositionTable& table, uint64_t key) { prefetch(&tt_slot(table, key)); }
 
 int32_t tt_probe(const TranspositionTable& table, uint64_t key, int depth, int32_t alpha, int32_t beta);
 int tt_get_moves(const TranspositionTable& table, uint64_t key, CellIndex* out);

@@ -19,12 +19,14 @@ void reset_position(Position& pos, const Geometry& geo) {
     pos.hash_key = 0;
     std::fill(std::begin(pos.cells), std::end(pos.cells), CellState{});
     std::fill(std::begin(pos.tally), std::end(pos.tally), ColourTally{});
+    pos.made_count = 0;
 }
 
 void rebuild_position(Position& pos, Rule rule) {
     pos.hash_key = 0;
     std::fill(std::begin(pos.cells), std::end(pos.cells), CellState{});
     std::fill(std::begin(pos.tally), std::end(pos.tally), ColourTally{});
+    pos.made_count = 0;
     set_empty_board_codes(pos);
     with_rule(rule, [&](auto r) {
         for (int i = 0; i < pos.stone_count; ++i) {

@@ -9,10 +9,14 @@
 #include "position/line_codes.h"
 #include "position/position.h"
 
+// A black or white stone of the search. Moves are unmade in the reverse
+// order of making, as a search does: unmake_move restores the tallies saved by
+// the matching make_move.
 template <Rule R>
 void make_move(Position& pos, CellIndex cell, int code);
 template <Rule R>
 void unmake_move(Position& pos, CellIndex cell);
+// A stone of the game (any code), kept until the next rebuild.
 template <Rule R>
 void make_root_move(Position& pos, CellIndex cell, int code);
 
@@ -94,11 +98,9 @@ inline void shift_star_counts(Position& pos, CellIndex cell) {
     for (int i = 0; i < star.count; ++i) pos.cells[star.cells[i]].star_count += Sign;
 }
 
-}  // namespace move_making_detail
-
+// Place the stone and bring codes, star counts and tallies up to date.
 template <Rule R>
-inline void make_move(Position& pos, CellIndex cell, int code) {
-    using namespace move_making_detail;
+inline void make_counted(Position& pos, CellIndex cell, int code) {
     CellState& state = pos.cells[cell];
     assert(state.stone == EMPTY && code >= BLACK && code <= WINNING_LINE);
     shift_star_counts<+1>(pos, cell);
@@ -108,21 +110,33 @@ inline void make_move(Position& pos, CellIndex cell, int code) {
     shift_rays<R, +1>(pos, cell, code);
 }
 
+}  // namespace move_making_detail
+
+template <Rule R>
+inline void make_move(Position& pos, CellIndex cell, int code) {
+    assert(code == BLACK || code == WHITE);
+    assert(pos.made_count < MAX_CELLS);
+    ColourTally* saved = pos.tallies_before[pos.made_count++];
+    saved[0] = pos.tally[BLACK];
+    saved[1] = pos.tally[WHITE];
+    move_making_detail::make_counted<R>(pos, cell, code);
+}
+
 template <Rule R>
 inline void unmake_move(Position& pos, CellIndex cell) {
-    using namespace move_making_detail;
-    CellState& state = pos.cells[cell];
-    const int code = state.stone;
-    assert(code >= BLACK && code <= WINNING_LINE);
-    state.stone = EMPTY;
-    shift_star_counts<-1>(pos, cell);
-    count_stone<R, -1>(pos, state, code);
-    shift_rays<R, -1>(pos, cell, code);
+    assert(pos.cells[cell].stone == BLACK || pos.cells[cell].stone == WHITE);
+    assert(pos.made_count > 0);
+    move_making_detail::shift_star_counts<-1>(pos, cell);
+    // A black or white stone changes no other tally, so the saved two are the whole undo.
+    remove_stone(pos, cell);
+    const ColourTally* saved = pos.tallies_before[--pos.made_count];
+    pos.tally[BLACK] = saved[0];
+    pos.tally[WHITE] = saved[1];
 }
 
 template <Rule R>
 inline void make_root_move(Position& pos, CellIndex cell, int code) {
     const CellList<32>& zone = pos.geo->neighbours[cell].zone;
     for (int i = 0; i < zone.count; ++i) ++pos.cells[zone.cells[i]].zone_count;
-    make_move<R>(pos, cell, code);
+    move_making_detail::make_counted<R>(pos, cell, code);
 }

@@ -50,6 +50,10 @@ struct Position {
     uint64_t hash_key = 0;
     CellState cells[MAX_CELLS];
     ColourTally tally[4];
+    // The black and white tallies before each make_move since the rebuild,
+    // so that unmake_move puts them back instead of re-tallying.
+    int32_t made_count = 0;
+    ColourTally tallies_before[MAX_CELLS][2];
 
     PlacementCounts placements;
 };

@@ -203,7 +203,7 @@ TEST_F(MoveMaking, ZoneCountFollowsOnlyTheStoneList) {
     make_move<RULE_FREESTYLE>(*pos, cell_index(*pos, 1, 1), WHITE);
     make_move<RULE_FREESTYLE>(*pos, cell_index(*pos, 10, 10), BLACK);
     EXPECT_EQ(zone_counts(), expected);
-    unmake_move<RULE_FREESTYLE>(*pos, cell_index(*pos, 1, 1));
+    unmake_move<RULE_FREESTYLE>(*pos, cell_index(*pos, 10, 10));
     EXPECT_EQ(zone_counts(), expected);
 }
 
@@ -250,17 +250,16 @@ TEST_F(MoveMaking, RandomMakeAndUnmakeKeepEverythingEqualToTheBoard) {
                     MAKE[rule](*pos, cell, 1 + rng() % 2);
                     made.push_back(cell);
                 } else {
-                    // Mostly the last move, as the search does; sometimes any stone made since the rebuild.
-                    const size_t i = rng() % 4 == 0 ? rng() % made.size() : made.size() - 1;
-                    UNMAKE[rule](*pos, made[i]);
-                    made.erase(made.begin() + i);
+                    // Always the last move: unmake_move restores the tallies its make saved.
+                    UNMAKE[rule](*pos, made.back());
+                    made.pop_back();
                 }
                 if (step % 25 == 0) expect_matches_board(*pos, rule);
                 if (HasFatalFailure()) return;
             }
             expect_matches_board(*pos, rule);
-            std::shuffle(made.begin(), made.end(), rng);
-            for (CellIndex cell : made) UNMAKE[rule](*pos, cell);
+            for (auto cell = made.rbegin(); cell != made.rend(); ++cell) UNMAKE[rule](*pos, *cell);
+            EXPECT_EQ(pos->made_count, 0);
             // Back to the game position, byte for byte.
             EXPECT_EQ(std::memcmp(game_cells.data(), pos->cells, cells * sizeof(CellState)), 0);
             EXPECT_EQ(std::memcmp(game_tally, pos->tally, sizeof game_tally), 0);

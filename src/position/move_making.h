@@ -92,10 +92,29 @@ inline void shift_rays(Position& pos, CellIndex cell, int code) {
     for (int i = 0; i < count; ++i) retally_stone<R, Sign>(pos, shifted[i]);
 }
 
+inline void set_candidate_bit(Position& pos, CellIndex cell, bool candidate) {
+    uint64_t& word = pos.candidate_bits[cell / CELLS_PER_CANDIDATE_WORD];
+    const uint64_t bit = uint64_t{1} << (cell % CELLS_PER_CANDIDATE_WORD);
+    word = candidate ? word | bit : word & ~bit;
+}
+
+// Count the stone on cell in (Sign +1) or out of (Sign -1) its star cells'
+// counts, and mark those of them that are candidates now.
 template <int Sign>
 inline void shift_star_counts(Position& pos, CellIndex cell) {
     const CellList<16>& star = pos.geo->neighbours[cell].star;
-    for (int i = 0; i < star.count; ++i) pos.cells[star.cells[i]].star_count += Sign;
+    for (int i = 0; i < star.count; ++i) {
+        const CellIndex s = star.cells[i];
+        CellState& n = pos.cells[s];
+        n.star_count += Sign;
+        uint64_t& word = pos.candidate_bits[s / CELLS_PER_CANDIDATE_WORD];
+        const int shift = s % CELLS_PER_CANDIDATE_WORD;
+        if constexpr (Sign > 0) {
+            word |= uint64_t{n.stone == EMPTY} << shift;
+        } else {
+            word &= ~(uint64_t{n.star_count == 0} << shift);
+        }
+    }
 }
 
 // Place the stone and bring codes, star counts and tallies up to date.
@@ -105,6 +124,7 @@ inline void make_counted(Position& pos, CellIndex cell, int code) {
     assert(state.stone == EMPTY && code >= BLACK && code <= WINNING_LINE);
     shift_star_counts<+1>(pos, cell);
     state.stone = code;
+    set_candidate_bit(pos, cell, false);
     // The cell's own codes never include its own stone, so they are final already.
     count_stone<R, +1>(pos, state, code);
     shift_rays<R, +1>(pos, cell, code);
@@ -129,6 +149,7 @@ inline void unmake_move(Position& pos, CellIndex cell) {
     move_making_detail::shift_star_counts<-1>(pos, cell);
     // A black or white stone changes no other tally, so the saved two are the whole undo.
     remove_stone(pos, cell);
+    move_making_detail::set_candidate_bit(pos, cell, pos.cells[cell].star_count > 0);
     const ColourTally* saved = pos.tallies_before[--pos.made_count];
     pos.tally[BLACK] = saved[0];
     pos.tally[WHITE] = saved[1];

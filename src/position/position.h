@@ -50,6 +50,10 @@ struct Position {
     uint64_t hash_key = 0;
     CellState cells[MAX_CELLS];
     ColourTally tally[4];
+    // Bit c of word c / 64: cell c is empty and some stone has it in its star
+    // list, the cells move generation scores. Kept by move making; place_stone
+    // leaves it alone, so it holds whenever no such stone is on the board.
+    uint64_t candidate_bits[MAX_CELLS / 64];
     // The black and white tallies before each make_move since the rebuild,
     // so that unmake_move puts them back instead of re-tallying.
     int32_t made_count = 0;
@@ -57,6 +61,13 @@ struct Position {
 
     PlacementCounts placements;
 };
+
+constexpr int CELLS_PER_CANDIDATE_WORD = 64;
+
+// Words of candidate_bits in use on the position's board.
+inline int candidate_word_count(const Position& pos) {
+    return (pos.geo->cell_count + CELLS_PER_CANDIDATE_WORD - 1) / CELLS_PER_CANDIDATE_WORD;
+}
 
 inline CellIndex cell_index(const Position& pos, int x, int y) { return cell_index(*pos.geo, x, y); }
 inline void cell_xy(const Position& pos, CellIndex cell, int& x, int& y) { cell_xy(*pos.geo, cell, x, y); }

@@ -1,6 +1,8 @@
 // Candidate moves near the stones, scored by what they do for both colours.
 #include "search/move_generation.h"
 
+#include <bit>
+
 #include "patterns/pattern_tables.h"
 
 namespace {
@@ -69,18 +71,26 @@ void sort_moves(ScoredMove* moves, int count) { sort_range(moves, 0, count - 1, 
 
 void sort_best_moves(ScoredMove* moves, int count, int keep) { sort_range(moves, 0, count - 1, keep); }
 
-template <Rule R>
-int find_five_point(const Position& pos, int colour, CellIndex* out) {
-    for (int c = 0; c < pos.geo->cell_count; ++c) {
-        const CellIndex cell = static_cast<CellIndex>(c);
-        const CellState& state = pos.cells[cell];
-        if (state.stone != EMPTY || state.star_count <= 0) continue;
-        if (cell_value<R>(pos, cell, colour) == SCORE_FIVE) {
-            out[0] = cell;
-            return 1;
+// Visit the candidate cells in ascending order until visit answers true;
+// answers whether one did.
+template <typename Visit>
+inline bool any_candidate(const Position& pos, Visit&& visit) {
+    for (int w = 0, words = candidate_word_count(pos); w < words; ++w) {
+        for (uint64_t bits = pos.candidate_bits[w]; bits != 0; bits &= bits - 1) {
+            const int c = w * CELLS_PER_CANDIDATE_WORD + std::countr_zero(bits);
+            if (visit(static_cast<CellIndex>(c))) return true;
         }
     }
-    return 0;
+    return false;
+}
+
+template <Rule R>
+int find_five_point(const Position& pos, int colour, CellIndex* out) {
+    return any_candidate(pos, [&](CellIndex cell) {
+        if (cell_value<R>(pos, cell, colour) != SCORE_FIVE) return false;
+        out[0] = cell;
+        return true;
+    });
 }
 
 template <Rule R>
@@ -125,19 +135,17 @@ int generate_moves(const Position& pos, CandidateList& scratch, int side, CellIn
     if (has_four(pos, side)) return find_five_point<R>(pos, side, out);
     if (has_four(pos, opponent)) return find_five_point<R>(pos, opponent, out);
     scratch.count = 0;
-    for (int c = 0; c < pos.geo->cell_count; ++c) {
-        const CellIndex cell = static_cast<CellIndex>(c);
-        const CellState& state = pos.cells[cell];
-        if (state.stone != EMPTY || state.star_count <= 0) continue;
+    const bool winning_four = any_candidate(pos, [&](CellIndex cell) {
         const int own = cell_value<R>(pos, cell, side);
         const int opp = cell_value<R>(pos, cell, opponent);
-        if (own + opp == 0) continue;
         if (own == SCORE_FOUR_WIN) {
             out[0] = cell;
-            return 1;
+            return true;
         }
-        add_candidate(scratch, cell, candidate_score(own, opp));
-    }
+        if (own + opp != 0) add_candidate(scratch, cell, candidate_score(own, opp));
+        return false;
+    });
+    if (winning_four) return 1;
     return copy_best_candidates(scratch, out, max);
 }
 

@@ -23,6 +23,7 @@ void reset_settings() {
     engine_settings.hash_size = defaults.hash_size;
     engine_settings.thread_num = defaults.thread_num;
     engine_settings.thread_split_depth = defaults.thread_split_depth;
+    engine_settings.show_detail = static_cast<int32_t>(defaults.show_detail);
 }
 
 int rule_from_info(int32_t value) {
@@ -98,5 +99,9 @@ void handle_info(const char* line) {
         engine_settings.thread_num = value;
     } else if (match_word(key_text, "thread_split_depth")) {
         engine_settings.thread_split_depth = value;
+    } else if (match_word(key_text, "show_detail")) {
+        // Anything but a known set of bits turns the output off.
+        const bool known = value >= 0 && value <= (SHOW_LIVE_MARKS | SHOW_ITERATION_LINES);
+        engine_settings.show_detail = known ? value : 0;
     }
 }

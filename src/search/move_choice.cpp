@@ -60,10 +60,10 @@ CellIndex fallback_move(const Position& pos) {
     return NO_MOVE;
 }
 
-CellIndex choose_move(Position& pos, int rule) {
+CellIndex choose_move(Position& pos, int rule, const RootListener& listener) {
     CellIndex move = opening_move(pos);
     if (move != NO_MOVE) return move;
-    move = search_move(pos, rule);
+    move = search_move(pos, rule, listener);
     if (move != NO_MOVE) return move;
     return fallback_move(pos);
 }

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "position/position.h"
+#include "search/root_listener.h"
 
-CellIndex choose_move(Position& pos, int rule);
+CellIndex choose_move(Position& pos, int rule, const RootListener& listener = {});
 CellIndex opening_move(const Position& pos);
 CellIndex fallback_move(const Position& pos);

@@ -23,8 +23,9 @@ int32_t last_search_value() { return last_value; }
 int last_search_depth() { return last_depth; }
 
 template <int Rule>
-CellIndex root_search(Position& pos) {
+CellIndex root_search(Position& pos, const RootListener& listener) {
     using Control = SearchControl<Rule>;
+    const uint64_t first_node = searched_node_count;
     rebuild_position(pos, Rule);
     Control::stopped = false;
     last_value = NO_VALUE;
@@ -50,6 +51,8 @@ CellIndex root_search(Position& pos) {
         } else {
             for (int i = 0; i < count; ++i) {
                 const CellIndex m = pos.root_moves.moves[i];
+                tell_listener(listener, RootEventKind::MOVE_STARTED, depth, m, NO_VALUE, false,
+                              searched_node_count - first_node);
                 const int32_t alpha = it.alpha;
                 const uint64_t move_key = zobrist_key(m, side);
                 pos.hash_key ^= move_key;
@@ -89,15 +92,22 @@ CellIndex root_search(Position& pos) {
                     }
                 }
                 pos.hash_key ^= move_key;
-                if (record_root_value(it, pos.next_root_moves, m, s)) break;
+                const bool won = record_root_value(it, pos.next_root_moves, m, s);
+                tell_listener(listener, RootEventKind::MOVE_SEARCHED, depth, m, s, it.best_move == m,
+                              searched_node_count - first_node);
+                if (won) break;
             }
         }
 
         const CellIndex bm = it.best_move;
+        if (bm != NO_MOVE) {
+            pos.best_move = bm;
+            if (!single_move) last_value = it.best;
+            last_depth = depth;
+        }
+        tell_listener(listener, RootEventKind::ITERATION_DONE, depth, pos.best_move, single_move ? NO_VALUE : it.best,
+                      false, searched_node_count - first_node);
         if (bm == NO_MOVE) return pos.best_move;
-        pos.best_move = bm;
-        if (!single_move) last_value = it.best;
-        last_depth = depth;
         if (it.best == WIN) return bm;
         // An iteration that took half of the time left would not be followed by a finished one.
         const int32_t elapsed =
@@ -110,14 +120,14 @@ CellIndex root_search(Position& pos) {
     }
 }
 
-template CellIndex root_search<RULE_FREESTYLE>(Position&);
-template CellIndex root_search<RULE_STANDARD>(Position&);
-template CellIndex root_search<RULE_RENJU>(Position&);
+template CellIndex root_search<RULE_FREESTYLE>(Position&, const RootListener&);
+template CellIndex root_search<RULE_STANDARD>(Position&, const RootListener&);
+template CellIndex root_search<RULE_RENJU>(Position&, const RootListener&);
 
-CellIndex search_move(Position& pos, int rule) {
-    using RootSearch = CellIndex (*)(Position&);
+CellIndex search_move(Position& pos, int rule, const RootListener& listener) {
+    using RootSearch = CellIndex (*)(Position&, const RootListener&);
     static constexpr RootSearch root_search_of_rule[RULE_COUNT] = {
         root_search<RULE_FREESTYLE>, root_search<RULE_STANDARD>, root_search<RULE_RENJU>};
     tt_clear();
-    return root_search_of_rule[rule](pos);
+    return root_search_of_rule[rule](pos, listener);
 }

@@ -20,7 +20,7 @@ struct SearchOutcome {
     uint64_t nodes;
 };
 
-inline SearchOutcome search_to_depth(Position& pos, int rule, int max_depth) {
+inline SearchOutcome search_to_depth(Position& pos, int rule, int max_depth, const RootListener& listener = {}) {
     static const bool table_ready = [] {
         init_tables_once();
         tt_resize(52428800);
@@ -31,7 +31,7 @@ inline SearchOutcome search_to_depth(Position& pos, int rule, int max_depth) {
     turn_start = now_ms();
     turn_budget = 1000000000;
     reset_searched_nodes();
-    const CellIndex move = search_move(pos, rule);
+    const CellIndex move = search_move(pos, rule, listener);
     SearchOutcome out{move, last_search_value(), last_search_depth(), searched_nodes()};
     reset_settings();
     return out;

@@ -1,8 +1,10 @@
 #include "protocol/move_request.h"
 
 #include "protocol/game_record.h"
+#include "protocol/platform.h"
 #include "protocol/reply.h"
 #include "protocol/settings.h"
+#include "protocol/think_report.h"
 #include "protocol/time_control.h"
 #include "search/move_choice.h"
 
@@ -16,7 +18,11 @@ void think_and_reply() {
         return;
     }
     load_position(engine_position);
-    const CellIndex move = choose_move(engine_position, engine_settings.rule);
+    // One report per think: the worker is the only thread that reaches it.
+    static ThinkReport report;
+    start_think_report(report, engine_settings.show_detail, engine_position, turn_start);
+    const CellIndex move = choose_move(engine_position, engine_settings.rule, think_listener(report));
+    finish_think_report(report, move, now_ms());
     if (move == NO_MOVE) {
         reply("ERROR", "No space");
         return;

@@ -18,8 +18,7 @@ void think_and_reply() {
         return;
     }
     load_position(engine_position);
-    // One report per think: the worker is the only thread that reaches it.
-    static ThinkReport report;
+    ThinkReport report;
     start_think_report(report, engine_settings.show_detail, engine_position, turn_start);
     const CellIndex move = choose_move(engine_position, engine_settings.rule, think_listener(report));
     finish_think_report(report, move, now_ms());

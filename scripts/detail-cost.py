@@ -83,6 +83,7 @@ def main():
     details = [0, 1, 2, 3]
     engines = [Engine(args.engine, d) for d in details]
     total = {d: 0.0 for d in details}
+    deep = {d: 0.0 for d in details}
     lines = {d: 0 for d in details}
     failed = False
     for round_number in range(args.rounds):
@@ -93,6 +94,8 @@ def main():
                 move, seconds, count = engine.think(position)
                 moves[engine.detail] = move
                 total[engine.detail] += seconds
+                if args.deep and index == len(positions) - 1:
+                    deep[engine.detail] += seconds
                 lines[engine.detail] += count
             if len(set(moves.values())) != 1:
                 print(f"position {index + 1}: moves differ: {moves}", file=sys.stderr)
@@ -101,7 +104,10 @@ def main():
         engine.close()
     print(f"{len(positions)} positions x {args.rounds} rounds, deepest think to depth {positions[-1][4]}")
     for d in details:
-        print(f"show_detail {d}: {total[d] * 1000:8.0f} ms  {lines[d]:6d} lines  ratio {total[d] / total[0]:.3f}")
+        text = f"show_detail {d}: {total[d] * 1000:8.0f} ms  {lines[d]:6d} lines  ratio {total[d] / total[0]:.3f}"
+        if args.deep:
+            text += f"   deep think alone: {deep[d] * 1000:7.0f} ms  ratio {deep[d] / deep[0]:.3f}"
+        print(text)
     return 1 if failed else 0
 
 

@@ -16,6 +16,6 @@ scripts/ci-ports.sh
 scripts/sanitize.sh
 # Fuzzing: one minute of arbitrary command streams into the command loop.
 scripts/fuzz.sh 60
-# Self-play soak under the referee: 48 short games over every rule and size,
-# 18 of them with the whole position sent by BOARD before every move.
+# Self-play soak under the referee: 54 short games over every rule and size,
+# 18 of them with the whole position sent by BOARD before every move, 6 at 50 ms a move.
 scripts/soak.sh 2

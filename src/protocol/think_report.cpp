@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "protocol/platform.h"
+#include "core/clock.h"
 #include "protocol/reply.h"
 #include "protocol/settings.h"
 #include "search/principal_variation.h"
@@ -18,20 +18,19 @@ int32_t elapsed(int32_t from, int32_t to) {
 void mark(const ThinkReport& report, const char* kind, CellIndex move) {
     int x, y;
     cell_xy(*report.pos, move, x, y);
-    reply("MESSAGE", "REALTIME %s %d,%d", kind, x, y);
+    reply(*report.out, "MESSAGE", "REALTIME %s %d,%d", kind, x, y);
 }
 
 void begin_iteration(ThinkReport& report, int depth, int32_t now) {
     report.depth = depth;
     report.iteration_start = now;
-    report.marks_on =
-        (report.detail & SHOW_LIVE_MARKS) && report.previous_iteration_ms >= LIVE_MARKS_MIN_PREVIOUS_MS;
+    report.marks_on = (report.detail & SHOW_LIVE_MARKS) && report.previous_iteration_ms >= LIVE_MARKS_MIN_PREVIOUS_MS;
 }
 
 void write_iteration_line(const ThinkReport& report, const RootEvent& event, int32_t now) {
     CellIndex line[PV_CAPACITY];
     const int length =
-        event.move == NO_MOVE ? 0 : read_principal_variation(*report.pos, event.move, line, PV_CAPACITY);
+        event.move == NO_MOVE ? 0 : read_principal_variation(*report.pos, *report.table, event.move, line, PV_CAPACITY);
     char pv[PV_CAPACITY * 6 + 1];  // " 31,31" at most per move
     int used = 0;
     pv[0] = '\0';
@@ -44,15 +43,15 @@ void write_iteration_line(const ThinkReport& report, const RootEvent& event, int
     format_value(event.value, event.depth, value, sizeof value);
     const int32_t time = elapsed(report.think_start, now);
     const uint64_t nps = event.nodes * 1000 / static_cast<uint64_t>(time > 0 ? time : 1);
-    reply("MESSAGE", "depth %d value %s nodes %" PRIu64 " nps %" PRIu64 " time %d pv%s", event.depth, value,
-          event.nodes, nps, time, pv);
+    reply(*report.out, "MESSAGE", "depth %d value %s nodes %" PRIu64 " nps %" PRIu64 " time %d pv%s", event.depth,
+          value, event.nodes, nps, time, pv);
 }
 
 void end_iteration(ThinkReport& report, const RootEvent& event, int32_t now) {
     // An iteration of a single move searches nothing and never began.
     report.previous_iteration_ms = report.depth == event.depth ? elapsed(report.iteration_start, now) : 0;
     if (report.marks_on && report.depth == event.depth) {
-        reply("MESSAGE", "REALTIME REFRESH");
+        reply(*report.out, "MESSAGE", "REALTIME REFRESH");
         if (event.move != NO_MOVE) mark(report, "BEST", event.move);
     }
     report.marks_on = false;
@@ -69,10 +68,13 @@ void notify_report(void* context, const RootEvent& event) {
 
 }  // namespace
 
-void start_think_report(ThinkReport& report, int32_t detail, const Position& pos, int32_t now) {
+void start_think_report(ThinkReport& report, int32_t detail, ReplySink& out, const Position& pos,
+                        const TranspositionTable& table, int32_t now) {
     report = ThinkReport{};
     report.detail = detail;
+    report.out = &out;
     report.pos = &pos;
+    report.table = &table;
     report.think_start = now;
 }
 
@@ -96,9 +98,7 @@ void report_root_event(ThinkReport& report, const RootEvent& event, int32_t now)
             if (event.value == LOSS) mark(report, "LOST", event.move);
             else if (event.new_best) mark(report, "BEST", event.move);
             return;
-        case RootEventKind::ITERATION_DONE:
-            end_iteration(report, event, now);
-            return;
+        case RootEventKind::ITERATION_DONE: end_iteration(report, event, now); return;
     }
 }
 
@@ -110,7 +110,7 @@ void finish_think_report(ThinkReport& report, CellIndex played, int32_t now) {
     if (report.value != NO_VALUE) format_value(report.value, report.value_depth, value, sizeof value);
     int x, y;
     cell_xy(*report.pos, played, x, y);
-    reply("MESSAGE", "played %d,%d depth %d value %s time %d", x, y, report.completed_depth, value,
+    reply(*report.out, "MESSAGE", "played %d,%d depth %d value %s time %d", x, y, report.completed_depth, value,
           elapsed(report.think_start, now));
 }
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "position/position.h"
+#include "protocol/reply.h"
 #include "search/root_listener.h"
 #include "search/transposition_table.h"
 
@@ -31,7 +32,9 @@ constexpr int PV_CAPACITY = 100;
 
 struct ThinkReport {
     int32_t detail = 0;  // the show_detail bits
+    ReplySink* out = nullptr;
     const Position* pos = nullptr;
+    const TranspositionTable* table = nullptr;
     int32_t think_start = 0;
     // The iteration under way.
     int depth = 0;
@@ -45,8 +48,10 @@ struct ThinkReport {
     int value_depth = 0;
 };
 
-// Ready for a think on pos (which must stay alive until the think ends) at clock now.
-void start_think_report(ThinkReport& report, int32_t detail, const Position& pos, int32_t now);
+// Ready for a think on pos with table, begun at clock now; lines go to out.
+// All three must outlive the think.
+void start_think_report(ThinkReport& report, int32_t detail, ReplySink& out, const Position& pos,
+                        const TranspositionTable& table, int32_t now);
 
 // The listener that writes the report's lines; an empty one when detail is 0.
 RootListener think_listener(ThinkReport& report);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "position/types.h"
+#include "core/types.h"
 
 enum class RootEventKind : uint8_t {
     MOVE_STARTED,    // a root move is about to be searched
@@ -28,8 +28,3 @@ struct RootListener {
     void (*notify)(void* context, const RootEvent& event) = nullptr;
     void* context = nullptr;
 };
-
-inline void tell_listener(const RootListener& listener, RootEventKind kind, int depth, CellIndex move,
-                          int32_t value, bool new_best, uint64_t nodes) {
-    if (listener.notify) listener.notify(listener.context, RootEvent{kind, depth, move, value, new_best, nodes});
-}

@@ -5,8 +5,10 @@
 # Usage: scripts/serve-web.sh [PORT]   (default 8015; PORT 0 picks a free one)
 # Prints "serving http://127.0.0.1:PORT/" once it listens.
 set -euo pipefail
-cd "$(dirname "$0")/../build-web" 2>/dev/null || { echo "no build-web/: run scripts/build-web.sh first" >&2; exit 1; }
-exec python3 - "${1:-8015}" <<'PY'
+site="$(cd "$(dirname "$0")/.." && pwd)/build-web"
+[ -f "$site/index.html" ] || { echo "no build-web/: run scripts/build-web.sh first" >&2; exit 1; }
+exec python3 - "${1:-8015}" "$site" <<'PY'
+import functools
 import http.server
 import sys
 
@@ -25,7 +27,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), Handler)
+# By path, not the working folder: a rebuild replaces the folder while this serves.
+handler = functools.partial(Handler, directory=sys.argv[2])
+server = http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler)
 print(f"serving http://127.0.0.1:{server.server_address[1]}/", flush=True)
 try:
     server.serve_forever()

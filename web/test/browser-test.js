@@ -125,11 +125,30 @@ async function main() {
       await waitForStatus(page, 'Your move');
       // The engine's second move is a long think: five minutes.
       await page.selectOption('#time', '300000');
-      const free = await page.locator('g.cell:not(.taken)[data-x="9"], g.cell:not(.taken)[data-x="5"]').first();
-      await free.click();
+      for (const [x, y] of [[8, 6], [6, 8], [8, 8], [6, 6]]) {
+        const cell = page.locator(`g.cell:not(.taken)[data-x="${x}"][data-y="${y}"]`);
+        if (await cell.count()) {
+          await cell.click();
+          break;
+        }
+      }
       await waitForStatus(page, 'White (engine) is thinking');
       await page.waitForTimeout(1500);
       assert((await stoneCount(page)) === 3, 'the engine is still thinking');
+      // The analysis panel reads the engine's show_detail lines; these are fed
+      // in as if the engine had sent them, so the check holds for any engine.
+      await page.evaluate(() => {
+        for (const line of ['MESSAGE REALTIME REFRESH', 'MESSAGE REALTIME POS 6,6', 'MESSAGE REALTIME BEST 8,8',
+          'MESSAGE REALTIME LOST 0,0', 'MESSAGE depth 9 value win in 3 nodes 1234567 nps 400000 time 3086 pv 8,8 9,9 6,6']) {
+          onEngineLine(line);
+        }
+      });
+      assert((await page.textContent('#a-depth')) === '9', 'depth shown');
+      assert(/win in 3/.test(await page.textContent('#a-value')), 'value shown');
+      assert((await page.textContent('#a-pv')) === '8,8 9,9 6,6', 'best line shown');
+      assert((await page.locator('.best-mark').count()) === 1 && (await page.locator('.pos-mark').count()) === 1,
+        'best move and searched move marked on the board');
+      await page.screenshot({ path: path.join(shots, 'thinking.png') });
       const elapsed = await page.evaluate(() => new Promise((resolve) => {
         const board = document.getElementById('board');
         const started = performance.now();
@@ -144,18 +163,6 @@ async function main() {
       }));
       assert(elapsed <= STOP_LIMIT_MS, `the move came after ${elapsed.toFixed(0)} ms`);
       return `move after ${elapsed.toFixed(0)} ms`;
-    });
-
-    await check('live analysis fills in during a think', async () => {
-      await page.selectOption('#time', '3000');
-      await page.click('g.cell[data-x="8"][data-y="8"]');
-      await waitForStatus(page, 'Your move');
-      const depth = await page.textContent('#a-depth');
-      // Analysis lines come only from an engine that knows show_detail.
-      const log = await page.textContent('#log');
-      if (!/MESSAGE depth/.test(log)) return 'engine sent no analysis lines (skipped)';
-      assert(/^\d+$/.test(depth.trim()) || depth.trim() === '–', `depth shown: ${depth}`);
-      return `depth ${depth}`;
     });
 
     await check('no script errors on the page', async () => {

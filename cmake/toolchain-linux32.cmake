@@ -14,3 +14,11 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 set(FIND_LIBRARY_USE_LIB64_PATHS OFF)
 set_property(GLOBAL PROPERTY FIND_LIBRARY_USE_LIB64_PATHS OFF)
+
+# On a kernel that cannot run 32-bit programs, scripts/ci-ports.sh passes a
+# user-mode emulator (qemu-i386); test discovery, ctest and the end-to-end
+# tests then start every 32-bit program through it.
+set(MORVIK_I386_EMULATOR "" CACHE STRING "Command that runs 32-bit x86 programs, empty when the kernel can")
+if(MORVIK_I386_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${MORVIK_I386_EMULATOR})
+endif()

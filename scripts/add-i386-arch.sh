@@ -6,5 +6,5 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   $sudo_cmd dpkg --add-architecture i386
   # The i386 package lists come with the next update.
-  $sudo_cmd apt-get update -qq
+  $sudo_cmd apt-get -o DPkg::Lock::Timeout=600 update -qq
 fi

@@ -6,7 +6,8 @@
 #   win32    Windows x86, mingw-w64        -> build-win32/morvik.exe
 #   win64    Windows x64, mingw-w64        -> build-win64/morvik.exe
 # Without targets it builds the engine and the bench tool (and, for the Linux
-# builds, everything else too). MORVIK_BUILD_DIR overrides the build folder.
+# builds, everything else too). MORVIK_BUILD_DIR overrides the build folder;
+# MORVIK_I386_EMULATOR names the emulator the linux32 tests run under, if any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +26,8 @@ case "$platform" in
     dir="${MORVIK_BUILD_DIR:-build-linux32}"
     # Google Benchmark has no i386 build here; the search bench tool needs only the core.
     config+=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-linux32.cmake" -DMORVIK_BENCH=OFF)
+    # Where the kernel cannot run 32-bit programs: the emulator command, e.g. "qemu-i386 -L /".
+    config+=(-DMORVIK_I386_EMULATOR="$(tr ' ' ';' <<<"${MORVIK_I386_EMULATOR:-}")")
     ;;
   win32 | win64)
     if [ "$platform" = win32 ]; then arch=i686; package=g++-mingw-w64-i686-posix

@@ -7,7 +7,12 @@
 #  - plays scripts/protocol-session.txt with LF and with CR LF line ends on all
 #    four and requires the same replies everywhere;
 #  - checks the bench signature (total node count) on all four.
-# Ends with one "ports: N passed, N failed" line; exits non-zero on any failure.
+# Ends with one "ports: N passed, N failed, N skipped" line; exits non-zero on any failure.
+#
+# On a kernel that cannot run 32-bit x86 programs (MORVIK_ASSUME_NO_32BIT=1
+# pretends so), the 32-bit Linux programs run under qemu-i386, and the x86
+# Windows engine is built, packed and its PE header checked, but not run: the
+# 32-bit Wine needs that kernel support too. Those runs count as skipped.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo="$PWD"
@@ -16,6 +21,8 @@ native="${PORTS_NATIVE_BUILD:-build}"
 
 passed=0
 failed=0
+skipped=0
+skip_reason=""
 failures=()
 step_start=$SECONDS
 section() {
@@ -33,11 +40,19 @@ result() {  # result NAME STATUS
     echo "ports: FAIL $1 ($((SECONDS - step_start)) s)"
   fi
 }
+skip() {  # skip NAME: not run on this machine; never counted as passed
+  skipped=$((skipped + 1))
+  echo "ports: SKIP $1 ($skip_reason)"
+}
 finish() {
   scripts/wine-run.sh --stop >/dev/null 2>&1 || true
   echo
   [ ${#failures[@]} -gt 0 ] && printf 'ports: failed: %s\n' "${failures[@]}"
-  echo "ports: $passed passed, $failed failed"
+  if [ "$skipped" -gt 0 ]; then
+    echo "ports: $passed passed, $failed failed, $skipped skipped ($skip_reason)"
+  else
+    echo "ports: $passed passed, $failed failed"
+  fi
   [ "$failed" -eq 0 ]
   exit
 }
@@ -47,9 +62,33 @@ section "install cross compilers, i386 GoogleTest and Wine"
 # is a Python script; any python3 on the PATH will do.
 scripts/add-i386-arch.sh &&
   scripts/install-deps.sh --no-install-recommends g++-multilib libgtest-dev:i386 \
-    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 wine32:i386 zip &&
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64 zip &&
   { command -v python3 >/dev/null || scripts/install-deps.sh --no-install-recommends python3; }
 result "install" $?
+
+section "can this machine run 32-bit x86 programs?"
+probe_dir=$(mktemp -d)
+printf 'int main(void) { return 0; }\n' >"$probe_dir/probe.c"
+gcc -m32 -o "$probe_dir/probe" "$probe_dir/probe.c"
+result "build a 32-bit probe program" $?
+runs_32bit=0
+if [ "${MORVIK_ASSUME_NO_32BIT:-0}" != 1 ] && "$probe_dir/probe" 2>/dev/null; then runs_32bit=1; fi
+rm -rf "$probe_dir"
+step_start=$SECONDS
+run32=()  # prefix that starts a 32-bit Linux program
+if [ $runs_32bit = 1 ]; then
+  echo "ports: this machine runs 32-bit programs natively"
+  scripts/install-deps.sh --no-install-recommends wine32:i386
+  result "install the 32-bit Wine" $?
+else
+  skip_reason="this machine cannot run 32-bit programs"
+  echo "ports: $skip_reason: 32-bit Linux programs run under qemu-i386; the x86 Windows engine is built and checked, not run"
+  run32=(qemu-i386 -L /)
+  export MORVIK_I386_EMULATOR="${run32[*]}"
+  export MORVIK_WINE32=0
+  scripts/install-deps.sh --no-install-recommends qemu-user
+  result "install the user-mode emulator" $?
+fi
 
 section "build Linux x86-64"
 MORVIK_BUILD_DIR="$native" scripts/build-port.sh linux64 morvik morvik-bench
@@ -77,6 +116,20 @@ python3 -c 'import sys, zipfile; sys.exit(sorted(zipfile.ZipFile(sys.argv[1]).na
   build-package/pbrain-morvik.zip pbrain-morvik.exe pbrain-morvik64.exe
 result "zip holds pbrain-morvik.exe and pbrain-morvik64.exe" $?
 
+# What Windows needs of each engine: the right machine, a console program, and
+# no DLL beyond the system's C runtime and KERNEL32.
+for engine in i686:i386:pbrain-morvik.exe x86_64:x86-64:pbrain-morvik64.exe; do
+  IFS=: read -r arch format name <<<"$engine"
+  step_start=$SECONDS
+  headers=$("$arch-w64-mingw32-objdump" -p "build-package/$name")
+  dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers" | sort -f | tr '\n' ' ')
+  echo "$name: $(grep -o "file format pei-$format" <<<"$headers"), imports: $dlls"
+  grep -q "file format pei-$format\$" <<<"$headers" &&
+    grep -q '^Subsystem[[:space:]].*(Windows CUI)' <<<"$headers" &&
+    [ "$dlls" = "KERNEL32.dll msvcrt.dll " ]
+  result "PE header of $name: $format, console, KERNEL32 and msvcrt only" $?
+done
+
 section "Wine set-up"
 scripts/wine-run.sh --setup
 result "wine set-up" $?
@@ -92,6 +145,10 @@ cmake -S cmake/engine-e2e -B build-wine/e2e >/dev/null && cmake --build build-wi
 result "build end-to-end tests for Wine" $?
 for engine in "$win32_engine" "$win64_engine"; do
   step_start=$SECONDS
+  if [ "$engine" = "$win32_engine" ] && [ $runs_32bit = 0 ]; then
+    skip "end-to-end tests, $(basename "$engine") under Wine"
+    continue
+  fi
   MORVIK_WINE_ENGINE="$engine" build-wine/e2e/test_engine_e2e
   result "end-to-end tests, $(basename "$engine") under Wine" $?
 done
@@ -102,12 +159,16 @@ reference=""
 for build in linux64 linux32 win32 win64; do
   case $build in
     linux64) command=("$native/morvik") ;;
-    linux32) command=(build-linux32/morvik) ;;
+    linux32) command=(${run32[@]+"${run32[@]}"} build-linux32/morvik) ;;
     win32) command=(scripts/wine-run.sh "$win32_engine") ;;
     win64) command=(scripts/wine-run.sh "$win64_engine") ;;
   esac
   for ending in lf crlf; do
     step_start=$SECONDS
+    if [ $build = win32 ] && [ $runs_32bit = 0 ]; then
+      skip "protocol session, $build, $ending"
+      continue
+    fi
     transcript="build-wine/transcripts/$build-$ending.txt"
     option=()
     [ $ending = crlf ] && option=(--crlf)
@@ -131,9 +192,13 @@ if [ -f bench/signature ] && [ -x "$native/bench/morvik-bench" ]; then
   expected=$(grep -o '[0-9]\+' bench/signature | head -1)
   for build in linux64 linux32 win32 win64; do
     step_start=$SECONDS
+    if [ $build = win32 ] && [ $runs_32bit = 0 ]; then
+      skip "bench signature, $build"
+      continue
+    fi
     case $build in
       linux64) command=("$native/bench/morvik-bench") ;;
-      linux32) command=(build-linux32/bench/morvik-bench) ;;
+      linux32) command=(${run32[@]+"${run32[@]}"} build-linux32/bench/morvik-bench) ;;
       win32) command=(scripts/wine-run.sh build-win32/bench/morvik-bench.exe) ;;
       win64) command=(scripts/wine-run.sh build-win64/bench/morvik-bench.exe) ;;
     esac

@@ -18,6 +18,8 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq ${apt_options[@]+"${apt_options[@]}"} "${missing[@]}"
+  # Wait for another apt run (a second build script, an unattended upgrade) instead of failing.
+  lock_wait=(-o DPkg::Lock::Timeout=600)
+  $sudo_cmd apt-get "${lock_wait[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get "${lock_wait[@]}" install -y -qq ${apt_options[@]+"${apt_options[@]}"} "${missing[@]}"
 fi

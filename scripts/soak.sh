@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Self-play soak: morvik against itself under the referee on every rule and
-# board sizes 5, 6, 15, 20 and 32 at a short time control. Fails on any crash,
-# illegal move, timeout or unclean exit.
+# board sizes 5, 6, 15, 20 and 32 at a short time control, moves sent by TURN;
+# then every rule on sizes 6, 15 and 32 with the whole position sent by BOARD
+# before every move. Fails on any crash, illegal move, timeout, unclean exit or
+# protocol error (an ERROR or UNKNOWN line from an engine).
 # Usage: scripts/soak.sh [games per rule and size] [timeout_turn ms] [timeout_match ms]
-#   default 2 games, 200 ms, 20000 ms; 14 games gives the long run of 210.
+#   default 2 games, 200 ms, 20000 ms: 48 games; 14 games gives the long run of 336.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 games=${1:-2}
@@ -18,23 +20,40 @@ log=$build/soak.log
 : >"$log"
 status=0
 seed=1
+# One referee run: rule, size, a label for its summary line, extra referee options.
+play() {
+  local rule=$1 size=$2 label=$3
+  shift 3
+  # Two random stones near the centre make every pair of games different.
+  if ! "$build/tools/referee/referee" --engine1 "$build/morvik" --rule "$rule" --size "$size" --games "$games" \
+    --timeout-turn "$turn" --timeout-match "$match" --random-opening 2 --seed $seed "$@" >>"$log"; then
+    status=1
+  fi
+  grep '^SUMMARY' "$log" | tail -n 1 | sed "s/^SUMMARY/$rule $size$label:/"
+  seed=$((seed + 1))
+}
 for rule in freestyle standard renju; do
   for size in 5 6 15 20 32; do
-    # Two random stones near the centre make every pair of games different.
-    if ! "$build/tools/referee/referee" --engine1 "$build/morvik" --rule $rule --size $size --games "$games" \
-      --timeout-turn "$turn" --timeout-match "$match" --random-opening 2 --seed $seed >>"$log"; then
-      status=1
-    fi
-    grep '^SUMMARY' "$log" | tail -n 1 | sed "s/^SUMMARY/$rule $size:/"
-    seed=$((seed + 1))
+    play $rule $size ""
+  done
+done
+# As managers do that send the whole position before every move.
+for rule in freestyle standard renju; do
+  for size in 6 15 32; do
+    play $rule $size " by board" --send-by-board
   done
 done
 grep '^game .*\(illegal\|crash\|timeout\|forbidden\|start failed\|did not exit\|fault\)' "$log" || true
 grep '^SUMMARY' "$log" | awk '
   { for (i = 2; i <= NF; i++) { split($i, kv, "="); k = kv[1]; v = kv[2];
       if (k == "max_reply_ms" || k == "peak_rss_kib") { if (v > t[k]) t[k] = v } else t[k] += v } }
-  END { printf "soak: %d games, %d draws, illegal %d, forbidden %d, crashes %d, timeouts %d, start failures %d, bad exits %d, late %d, largest reply %d ms, peak RSS %d KiB\n",
+  END { printf "soak: %d games, %d draws, illegal %d, forbidden %d, crashes %d, timeouts %d, start failures %d, bad exits %d, protocol errors %d, late %d, largest reply %d ms, peak RSS %d KiB\n",
         t["games"], t["draws"], t["illegal"], t["forbidden"], t["crashes"], t["timeouts"], t["start_failures"],
-        t["bad_exits"], t["late"], t["max_reply_ms"], t["peak_rss_kib"] }'
+        t["bad_exits"], t["protocol_errors"], t["late"], t["max_reply_ms"], t["peak_rss_kib"] }'
+# A clean engine writes no ERROR or UNKNOWN line; the referee shows them on standard error.
+if grep '^SUMMARY' "$log" | grep -qv ' protocol_errors=0 '; then
+  echo "soak: protocol errors"
+  status=1
+fi
 [ $status -eq 0 ] && echo "soak: passed" || echo "soak: FAILED (details in $log)"
 exit $status

@@ -14,5 +14,6 @@ scripts/ci-ports.sh
 scripts/sanitize.sh
 # Fuzzing: one minute of arbitrary command streams into the command loop.
 scripts/fuzz.sh 60
-# Self-play soak under the referee: 30 short games over every rule and size.
+# Self-play soak under the referee: 48 short games over every rule and size,
+# 18 of them with the whole position sent by BOARD before every move.
 scripts/soak.sh 2

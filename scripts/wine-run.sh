@@ -6,6 +6,8 @@
 #        scripts/wine-run.sh --stop    stop this prefix's wineserver
 # The prefix lives in build-wine/ (WINEPREFIX overrides). It is made after both
 # the 64-bit and the 32-bit Wine are installed, so it can run x86 and x64 programs.
+# MORVIK_WINE32=0 (a kernel that cannot run 32-bit programs, which the 32-bit
+# Wine is) installs and uses only the 64-bit Wine: x64 programs only.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$repo/build-wine/prefix}"
@@ -19,12 +21,19 @@ wine64=/usr/lib/wine/wine64
 wine32=/usr/lib/wine/wine
 wineserver=/usr/lib/wine/wineserver64
 
+with_wine32="${MORVIK_WINE32:-1}"
+
 setup() {
-  if [ ! -x "$wine64" ] || [ ! -x "$wine32" ]; then
-    "$repo/scripts/add-i386-arch.sh"
-    "$repo/scripts/install-deps.sh" --no-install-recommends wine64 wine32:i386
+  local stamp="$WINEPREFIX/.made-with-wine64-only"
+  if [ "$with_wine32" = 1 ]; then
+    stamp="$WINEPREFIX/.made-with-wine32"
+    if [ ! -x "$wine64" ] || [ ! -x "$wine32" ]; then
+      "$repo/scripts/add-i386-arch.sh"
+      "$repo/scripts/install-deps.sh" --no-install-recommends wine64 wine32:i386
+    fi
+  elif [ ! -x "$wine64" ]; then
+    "$repo/scripts/install-deps.sh" --no-install-recommends wine64
   fi
-  local stamp="$WINEPREFIX/.made-with-wine32"
   if [ ! -f "$stamp" ]; then
     # A prefix made before wine32 was there cannot run x86 programs.
     [ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null || true
@@ -48,5 +57,12 @@ shift
 # PE machine field: 0x8664 is x64, 0x014c is x86.
 pe_offset=$(od -An -t u4 -j 60 -N 4 "$program" | tr -d ' ')
 machine=$(od -An -t x2 -j $((pe_offset + 4)) -N 2 "$program" | tr -d ' ')
-if [ "$machine" = 8664 ]; then loader="$wine64"; else loader="$wine32"; fi
+if [ "$machine" = 8664 ]; then
+  loader="$wine64"
+elif [ "$with_wine32" = 1 ]; then
+  loader="$wine32"
+else
+  echo "wine-run: $program is an x86 program, and this machine cannot run the 32-bit Wine" >&2
+  exit 126
+fi
 exec "$loader" "$program" "$@"

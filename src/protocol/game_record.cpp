@@ -20,6 +20,14 @@ void clear_record() {
     std::memset(&game_record, 0, sizeof game_record);
 }
 
+void clear_moves() {
+    const int32_t width = game_record.width, height = game_record.height;
+    clear_record();
+    game_record.width = width;
+    game_record.height = height;
+    note_record_changed();
+}
+
 const char* rule_name(int rule) {
     switch (rule) {
         case RULE_FREESTYLE: return "Freestyle";
@@ -77,11 +85,7 @@ void ensure_board() {
 }
 
 void restart_board() {
-    const int32_t width = game_record.width, height = game_record.height;
-    clear_record();
-    game_record.width = width;
-    game_record.height = height;
-    note_record_changed();
+    clear_moves();
     reply("", "OK");
 }
 
@@ -114,6 +118,9 @@ void take_back(int32_t x, int32_t y) {
 }
 
 bool read_board_block(LineReader& input, char* line) {
+    // A block is a whole new position: managers send it to continue a saved
+    // game, to undo or redo, or before every move.
+    clear_moves();
     for (;;) {
         if (!read_line(input, line)) return false;
         if (match_word(line, "DONE")) return true;

@@ -42,8 +42,9 @@ void restart_board();  // empty the record, keep the size; OK
 bool record_move(int32_t x, int32_t y, int32_t who);
 void take_back(int32_t x, int32_t y);
 
-// The lines of a BOARD/YXBOARD block up to DONE, read into line. Answers
-// false when the input ended before DONE.
+// Empties the record (keeping the size) and reads the moves of a BOARD/YXBOARD
+// block up to DONE into it, line by line through line. Answers false when the
+// input ended before DONE.
 bool read_board_block(LineReader& input, char* line);
 
 // [0] empty cells, [1..3] moves with who 1..3.

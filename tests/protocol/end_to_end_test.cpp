@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "position/forbidden.h"
+#include "text_board.h"
 
 namespace {
 
@@ -77,6 +79,93 @@ TEST(EndToEnd, BoardBlockWithBadLines) {
     EXPECT_FALSE((x == 7 && y == 7) || (x == 8 && y == 8) || (x == 7 && y == 8)) << move;
     engine.send("END");
     EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+struct Placed {
+    int x, y, colour;
+};
+
+std::string move_text(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+// The whole position as a manager sends it before a move; the engine plays black.
+void send_position(EngineProcess& engine, const std::vector<Placed>& game) {
+    engine.send("BOARD");
+    for (const Placed& p : game) engine.send(move_text(p.x, p.y) + (p.colour == BLACK ? ",1" : ",2"));
+    engine.send("DONE");
+}
+
+// The FORBID reply for the position, worked out in this process.
+std::string forbid_reply_for(const std::vector<Placed>& game) {
+    init_tables_once();
+    auto pos = std::make_unique<Position>();
+    init_geometry(*pos, 15, 15);
+    pos->stone_count = 0;
+    for (const Placed& p : game) pos->stones[pos->stone_count++] = {cell_index(*pos, p.x, p.y), p.colour};
+    std::vector<CellIndex> points(MAX_CELLS);
+    const int count = list_forbidden(*pos, points.data(), RULE_RENJU);
+    std::string text = "FORBID ";
+    for (int i = 0; i < count; ++i) {
+        int x = 0, y = 0;
+        cell_xy(*pos, points[i], x, y);
+        char cell[16];
+        std::snprintf(cell, sizeof cell, "%02d%02d", x, y);
+        text += cell;
+    }
+    return text + ".";
+}
+
+// A manager that sends the whole position with BOARD before every move, then
+// takes moves back by sending a shorter one. Every white move makes a closed
+// four, so each reply of the engine is forced. The engine's last block (7,4)
+// makes (7,5) a double three for black; taking it back clears that point.
+TEST(EndToEnd, EveryBoardBlockIsAWholeNewPosition) {
+    const char* const opening[] = {
+        "..............x", "....o..........", ".....o.........", "......ox.......", "...............",
+        ".....xx........", "............x..", "x...........o..", "............o..", "............o..",
+        "...............", "...............", ".xoooo.........", "...............", "x........x....x",
+    };
+    std::vector<Placed> game;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x)
+            if (opening[y][x] != '.') game.push_back({x, y, opening[y][x] == 'x' ? BLACK : WHITE});
+    struct Turn {
+        int white_x, white_y;  // -1: the opening already holds white's four
+        int block_x, block_y;
+    } const turns[] = {{-1, -1, 6, 12}, {12, 10, 12, 11}, {3, 0, 7, 4}};
+
+    EngineProcess engine;
+    engine.send("INFO rule 4");
+    engine.send("INFO timeout_turn 300");
+    engine.send("START 15");
+    ASSERT_EQ(expect_line(engine), "OK");
+    std::vector<std::vector<Placed>> asked;
+    for (const Turn& turn : turns) {
+        if (turn.white_x >= 0) game.push_back({turn.white_x, turn.white_y, WHITE});
+        asked.push_back(game);
+        send_position(engine, game);
+        ASSERT_EQ(expect_line(engine), move_text(turn.block_x, turn.block_y));
+        game.push_back({turn.block_x, turn.block_y, BLACK});
+    }
+    const std::string full = forbid_reply_for(game);
+    EXPECT_NE(full.find("0705"), std::string::npos) << full;
+    engine.send("YXSHOWFORBID");
+    EXPECT_EQ(expect_line(engine), full);
+
+    // Undo to the second request: the four at (12,10) is open again, and the
+    // engine sees the cell of its taken-back block free.
+    game = asked[1];
+    send_position(engine, game);
+    EXPECT_EQ(expect_line(engine), "12,11");
+    game.push_back({12, 11, BLACK});
+    const std::string shorter = forbid_reply_for(game);
+    EXPECT_EQ(shorter.find("0705"), std::string::npos) << shorter;
+    engine.send("YXSHOWFORBID");
+    EXPECT_EQ(expect_line(engine), shorter);
+
+    engine.send("END");
+    EXPECT_EQ(engine.wait_exit(), 0);
+    std::string extra;
+    EXPECT_FALSE(engine.read_line(extra, 1000)) << "unexpected reply: " << extra;
 }
 
 TEST(EndToEnd, ClosingInputEndsLikeEnd) {

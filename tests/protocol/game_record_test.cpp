@@ -107,27 +107,55 @@ TEST_F(Record, RestartKeepsTheSize) {
     EXPECT_EQ(empty_cell_count(), 99);
 }
 
-TEST_F(Record, BoardBlockRefusesBadLinesAndGoesOn) {
-    ReplyCapture capture;
-    setup_board(15, 15, true);
-    record_move(0, 0, WHO_OPPONENT);
-    const std::string block = "7,7,1\n7,7,2\n5,5\n5,5,4\nnonsense\n\n 8, 8, 3\n0,0,1\nTURN 1,1\n1,2,2\ndone\nEND\n";
-    LineReader input = line_reader_from_memory(block.data(), block.size());
-    char line[LINE_BUFFER_SIZE];
-    EXPECT_TRUE(read_board_block(input, line));
+// Every block replaces the moves already recorded; the board size stays.
+TEST_F(Record, BoardBlockIsAWholeNewPosition) {
     const std::string bad_line = "ERROR x,y,who or DONE expected after BOARD";
-    EXPECT_EQ(capture.lines(), (Lines{"OK", "ERROR opponents's move [7,7]", bad_line, bad_line, bad_line, bad_line,
-                                      "ERROR my move [0,0]", bad_line}));
-    ASSERT_EQ(game_record.count, 4);
-    EXPECT_EQ(game_record.moves[3].x, 1);
-    EXPECT_EQ(game_record.moves[3].y, 2);
-    EXPECT_TRUE(read_line(input, line));
-    EXPECT_STREQ(line, "END");
+    struct Case {
+        const char* name;
+        std::string block;
+        Lines replies;
+        std::vector<RecordedMove> moves;
+    } cases[] = {
+        {"bad lines are refused and the block goes on",
+         "7,7,1\n7,7,2\n5,5\n5,5,4\nnonsense\n\n 8, 8, 3\n0,0,1\n7,7,1\nTURN 1,1\n1,2,2\ndone\nEND\n",
+         {"ERROR opponents's move [7,7]", bad_line, bad_line, bad_line, bad_line, "ERROR my move [7,7]", bad_line},
+         {{7, 7, 1}, {8, 8, 3}, {0, 0, 1}, {1, 2, 2}}},
+        {"a shorter position takes a move back", "0,0,2\n5,5,1\nDONE\nEND\n", {}, {{0, 0, 2}, {5, 5, 1}}},
+        {"an empty block empties the record", "DONE\nEND\n", {}, {}},
+        {"off the board", "15,0,1\n0,15,2\n14,14,2\nDONE\nEND\n",
+         {"ERROR my move [15,0]", "ERROR opponents's move [0,15]"}, {{14, 14, 2}}},
+    };
+    for (const Case& c : cases) {
+        {
+            ReplyCapture setup;
+            setup_board(15, 15, true);
+            record_move(0, 0, WHO_OPPONENT);
+            record_move(5, 5, WHO_OWN);
+            record_move(9, 9, WHO_OPPONENT);
+        }
+        ReplyCapture capture;
+        LineReader input = line_reader_from_memory(c.block.data(), c.block.size());
+        char line[LINE_BUFFER_SIZE];
+        EXPECT_TRUE(read_board_block(input, line)) << c.name;
+        EXPECT_EQ(capture.lines(), c.replies) << c.name;
+        EXPECT_EQ(game_record.width, 15);
+        EXPECT_EQ(game_record.height, 15);
+        EXPECT_EQ(empty_cell_count(), 225 - static_cast<int32_t>(c.moves.size())) << c.name;
+        ASSERT_EQ(game_record.count, static_cast<int32_t>(c.moves.size())) << c.name;
+        for (size_t i = 0; i < c.moves.size(); ++i) {
+            EXPECT_EQ(game_record.moves[i].x, c.moves[i].x) << c.name << " move " << i;
+            EXPECT_EQ(game_record.moves[i].y, c.moves[i].y) << c.name << " move " << i;
+            EXPECT_EQ(game_record.moves[i].who, c.moves[i].who) << c.name << " move " << i;
+        }
+        EXPECT_TRUE(read_line(input, line));
+        EXPECT_STREQ(line, "END");
+    }
 
     const std::string unfinished = "1,3,1\n";
     LineReader cut = line_reader_from_memory(unfinished.data(), unfinished.size());
+    char line[LINE_BUFFER_SIZE];
     EXPECT_FALSE(read_board_block(cut, line));
-    EXPECT_EQ(game_record.count, 5);
+    EXPECT_EQ(game_record.count, 1);
 }
 
 TEST_F(Record, EngineColourFollowsTheStoneCounts) {

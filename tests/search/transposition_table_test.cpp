@@ -47,6 +47,9 @@ TEST_F(TableSizing, WantedSizeMemoryLimitAndFallback) {
 
 TEST_F(TableSizing, WantedSizeIsFormedIn64Bits) {
     engine_settings.hash_size = 2147483647;  // * 1024 overflows 32 bits
+    // A first sizing lets an emulator's own memory settle before the working
+    // set is read for the real one.
+    tt_resize((int64_t{48} << 8) + working_set_bytes() + (1 << 20));
     tt_free();
     tt_resize((int64_t{48} << 16) + working_set_bytes() + (1 << 20));
     EXPECT_EQ(tt_entry_count(), int64_t{1} << 16);

@@ -99,6 +99,27 @@ ReadStatus read_line(EngineProcess& engine, std::string& line, int64_t deadline_
     }
 }
 
+namespace {
+
+// Waits up to wait_ms for output and keeps it (up to a bound) with the unread
+// bytes; false when none came or the output has ended.
+bool keep_output(EngineProcess& engine, int wait_ms) {
+    if (engine.from_engine < 0) return false;
+    pollfd fd{engine.from_engine, POLLIN, 0};
+    if (poll(&fd, 1, wait_ms) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(engine.from_engine, buffer, sizeof buffer);
+    if (n <= 0) {
+        close(engine.from_engine);
+        engine.from_engine = -1;
+        return false;
+    }
+    if (engine.pending.size() < (1u << 20)) engine.pending.append(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+}  // namespace
+
 bool engine_exited(const EngineProcess& engine) {
     if (engine.pid <= 0) return true;
     siginfo_t info{};
@@ -130,19 +151,14 @@ ExitReport stop_engine(EngineProcess& engine, bool send_end, int grace_ms) {
             break;
         }
         // Drain the output so an engine blocked on a full pipe can reach END.
-        pollfd fd{engine.from_engine, POLLIN, 0};
-        if (engine.from_engine >= 0 && poll(&fd, 1, 10) > 0) {
-            char buffer[4096];
-            if (read(engine.from_engine, buffer, sizeof buffer) <= 0) {
-                close(engine.from_engine);
-                engine.from_engine = -1;
-            }
-        } else if (engine.from_engine < 0) {
-            usleep(10000);
-        }
+        if (engine.from_engine < 0 || !keep_output(engine, 10)) usleep(10000);
+    }
+    // What is left in the pipe; bounded, as a stray child may still write.
+    for (int reads = 0; reads < 256 && keep_output(engine, 0); ++reads) {
     }
     if (engine.from_engine >= 0) close(engine.from_engine);
     engine.from_engine = -1;
+    report.unread_output.swap(engine.pending);
     if (done == engine.pid) {
         report.status = status;
         report.clean = !report.killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -36,6 +36,7 @@ struct ExitReport {
     bool killed = false;       // had to be killed after the grace time
     int status = 0;            // raw wait status
     long peak_rss_kib = 0;     // the engine's peak resident size
+    std::string unread_output; // what the engine wrote after the last line read
 };
 
 // Sends END (when asked), waits up to grace_ms for the engine to exit, then

@@ -97,6 +97,41 @@ std::string open_seat(const MatchConfig& config, Seat& seat, int engine, GameRes
     return ok ? "" : "closed its input";
 }
 
+// The whole game so far as a BOARD block, from the view of the side to move.
+bool send_position(const MatchConfig& config, Seat& seat, int engine, const std::vector<Move>& moves,
+                   int colour) {
+    bool sent = send(config, seat, engine, "BOARD");
+    for (size_t i = 0; i < moves.size() && sent; ++i) {
+        // Moves alternate from black, so parity tells whose stone each one is.
+        int owner = (i % 2 == 0) ? BLACK : WHITE;
+        sent = send(config, seat, engine, move_text(moves[i]) + "," + (owner == colour ? "1" : "2"));
+    }
+    return sent && send(config, seat, engine, "DONE");
+}
+
+bool is_protocol_error(const std::string& line) {
+    return starts_with_word(line, "ERROR") || starts_with_word(line, "UNKNOWN");
+}
+
+// Lines the engine wrote after the last one the game read, up to its exit.
+int count_protocol_errors(const MatchConfig& config, int engine, const std::string& output) {
+    int errors = 0;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        std::string line = output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        trace(config, engine, "->", line);
+        if (is_protocol_error(line)) {
+            ++errors;
+            if (!config.verbose) std::fprintf(stderr, "  engine %d: %s\n", engine + 1, line.c_str());
+        }
+        start = end + 1;
+    }
+    return errors;
+}
+
 }  // namespace
 
 const char* ending_name(Ending ending) {
@@ -220,14 +255,8 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
         bool sent = send(config, seat, engine, "INFO time_left " + std::to_string(time_left));
         if (moves.empty()) {
             sent = sent && send(config, seat, engine, "BEGIN");
-        } else if (seat.moves_known == 0) {
-            sent = sent && send(config, seat, engine, "BOARD");
-            for (size_t i = 0; i < moves.size() && sent; ++i) {
-                // Moves alternate from black, so parity tells whose stone each one is.
-                int owner = (i % 2 == 0) ? BLACK : WHITE;
-                sent = send(config, seat, engine, move_text(moves[i]) + "," + (owner == colour ? "1" : "2"));
-            }
-            sent = sent && send(config, seat, engine, "DONE");
+        } else if (seat.moves_known == 0 || config.send_by_board) {
+            sent = sent && send_position(config, seat, engine, moves, colour);
         } else {
             sent = sent && send(config, seat, engine, "TURN " + move_text(moves.back()));
         }
@@ -260,7 +289,7 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
             if (starts_with_word(line, "MESSAGE") || starts_with_word(line, "DEBUG") ||
                 starts_with_word(line, "SUGGEST") || starts_with_word(line, "OK"))
                 continue;
-            if (starts_with_word(line, "ERROR") || starts_with_word(line, "UNKNOWN")) {
+            if (is_protocol_error(line)) {
                 ++result.protocol_errors;
                 if (!config.verbose) std::fprintf(stderr, "  engine %d: %s\n", engine + 1, line.c_str());
                 continue;
@@ -319,6 +348,7 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
         // A thinking engine finishes its think before it obeys END.
         ExitReport exit = stop_engine(seat.process, true, seat.failed ? 500 : config.timeout_turn + 2000);
         result.peak_rss_kib[engine] = exit.peak_rss_kib;
+        result.protocol_errors += count_protocol_errors(config, engine, exit.unread_output);
         if (!seat.failed && !exit.clean) {
             ++result.bad_exits;
             result.detail += "; engine " + std::to_string(engine + 1) +

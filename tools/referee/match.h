@@ -18,6 +18,7 @@ struct MatchConfig {
     int64_t max_memory = -1;      // sent as INFO max_memory when >= 0
     int grace_ms = 1000;          // how long past timeout_turn a reply is still awaited
     int start_timeout_ms = 10000; // for the OK to START
+    bool send_by_board = false;   // the whole position with BOARD before every move, instead of TURN
     bool verbose = false;
 };
 
@@ -45,7 +46,7 @@ struct GameResult {
     int moves = 0;
     int late_replies = 0;
     int max_reply_ms = 0;
-    int protocol_errors = 0;  // ERROR and UNKNOWN lines from the engines
+    int protocol_errors = 0;  // ERROR and UNKNOWN lines from the engines, whenever they came
     int bad_exits = 0;        // engines that crashed after the last move or did not end on END
     long peak_rss_kib[2] = {0, 0};
     std::string detail;       // a short human-readable account of the ending

@@ -23,6 +23,7 @@ const char* const USAGE =
     "  --random-opening K                K random stones near the centre for each pair of games\n"
     "  --seed S                          for the random openings (default 1)\n"
     "  --grace MS                        wait this long past timeout_turn (default 1000)\n"
+    "  --send-by-board                   send the whole position with BOARD before every move\n"
     "  --fail-on-late                    late replies and forbidden moves also fail the run\n"
     "  --verbose                         print every line exchanged\n"
     "Exit status: 0 when no engine crashed, timed out or played an illegal move.\n";
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
         else if (option == "--random-opening") random_stones = std::atoi(value());
         else if (option == "--seed") seed = std::strtoull(value(), nullptr, 10);
         else if (option == "--grace") config.grace_ms = std::atoi(value());
+        else if (option == "--send-by-board") config.send_by_board = true;
         else if (option == "--fail-on-late") fail_on_late = true;
         else if (option == "--verbose") config.verbose = true;
         else {
@@ -115,8 +117,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("referee: %s %dx%d, timeout_turn %d ms, timeout_match %d ms, %d games\n", rule_name(config.rule),
-                config.size, config.size, config.timeout_turn, config.timeout_match, games);
+    std::printf("referee: %s %dx%d, timeout_turn %d ms, timeout_match %d ms, %d games%s\n", rule_name(config.rule),
+                config.size, config.size, config.timeout_turn, config.timeout_match, games,
+                config.send_by_board ? ", whole position by BOARD before every move" : "");
     std::fflush(stdout);
     Totals totals;
     Opening opening;

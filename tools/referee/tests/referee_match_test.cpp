@@ -111,3 +111,54 @@ TEST(RefereeMatch, FullBoardIsADraw) {
     EXPECT_EQ(r.ending, Ending::DRAW) << r.detail;
     EXPECT_EQ(r.moves, 25);
 }
+
+namespace {
+
+// Like scripted, but checks the protocol the referee speaks: every BOARD block
+// must hold the whole game (first_block stones at the first one, two more at
+// each after it), and a TURN is not expected. Complaints are ERROR and UNKNOWN
+// lines; with `complain_at_end` it also writes one in reply to END.
+std::string board_checking(int first_block, const std::string& moves, bool complain_at_end = false) {
+    return "sh -c 'want=$0; set -- " + moves +
+           "; n=0; while read -r l; do case \"$l\" in START*) echo OK;; BOARD*) n=0;; [0-9]*) n=$((n+1));; "
+           "DONE*) [ $n -eq $want ] || echo \"ERROR block of $n stones\"; want=$((want+2)); echo \"$1\"; shift;; "
+           "BEGIN*) echo \"$1\"; shift;; TURN*) echo \"UNKNOWN $l\"; echo \"$1\"; shift;; END*) " +
+           (complain_at_end ? "echo \"ERROR at END\"; " : "") + "exit 0;; esac; done' " +
+           std::to_string(first_block);
+}
+
+}  // namespace
+
+TEST(RefereeMatch, SendByBoardGivesTheWholePositionEveryTime) {
+    const std::string black_moves = "0,0 1,0 2,0 3,0 4,0", white_moves = "0,1 1,1 2,1 3,1";
+    MatchConfig config = config_for(board_checking(2, black_moves), board_checking(1, white_moves));
+    config.send_by_board = true;
+    GameResult r = play_game(config, 0, {});
+    EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+    EXPECT_EQ(r.moves, 9);
+    EXPECT_EQ(r.protocol_errors, 0);
+
+    // After a three-stone opening white moves first, with a block of three.
+    MatchConfig opened = config_for(board_checking(4, "7,8 7,9 7,10 7,11"), board_checking(3, "0,1 1,1 2,1 3,1"));
+    opened.send_by_board = true;
+    r = play_game(opened, 0, {{0, 0}, {1, 0}, {0, -3}});
+    EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+    EXPECT_EQ(r.moves, 11);
+    EXPECT_EQ(r.protocol_errors, 0);
+}
+
+TEST(RefereeMatch, EveryErrorAndUnknownLineIsAProtocolError) {
+    const std::string black_moves = "0,0 1,0 2,0 3,0 4,0", white_moves = "0,1 1,1 2,1 3,1";
+    // By TURN: black answers UNKNOWN to its 4 TURNs, white to its 3 after the first BOARD.
+    MatchConfig by_turn = config_for(board_checking(2, black_moves), board_checking(1, white_moves));
+    GameResult r = play_game(by_turn, 0, {});
+    EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+    EXPECT_EQ(r.protocol_errors, 7);
+
+    // Blocks that do not hold the whole game, and lines written after the game.
+    MatchConfig short_blocks = config_for(board_checking(1, black_moves, true), board_checking(1, white_moves, true));
+    short_blocks.send_by_board = true;
+    r = play_game(short_blocks, 0, {});
+    EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+    EXPECT_EQ(r.protocol_errors, 4 + 2);
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Compare the search speed of a commit with the work tree, side by side.
+# Usage: scripts/compare-speed.sh REF [RUNS]      (RUNS defaults to 5)
+# Builds REF and the work tree (Release) in build-speed/, runs both benches
+# alternately RUNS times each, checks that both node totals equal
+# bench/signature, and prints each side's nodes per second (min, median, max)
+# and the ratio of the medians (work tree / REF).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ref="${1:?usage: $0 REF [RUNS]}"
+runs="${2:-5}"
+out=build-speed
+expected=$(tr -d '[:space:]' <bench/signature)
+
+rm -rf "$out/ref-src"
+mkdir -p "$out/ref-src"
+git archive "$(git rev-parse --verify "$ref^{commit}")" | tar -x -C "$out/ref-src"
+build() {  # build SOURCE BUILD_DIR
+  cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DMORVIK_TESTS=OFF >/dev/null
+  cmake --build "$2" -j2 --target morvik-bench >/dev/null
+}
+build "$out/ref-src" "$out/ref"
+build . "$out/work"
+
+speeds_ref=()
+speeds_work=()
+bench() {  # bench BUILD_DIR: prints nodes per second, checks the total
+  local output nodes
+  output=$("$1/bench/morvik-bench" </dev/null)
+  nodes=$(sed -n 's/^Total nodes: *\([0-9]*\).*/\1/p' <<<"$output")
+  if [ "$nodes" != "$expected" ]; then
+    echo "compare-speed: $1 searched $nodes nodes, bench/signature says $expected" >&2
+    exit 1
+  fi
+  sed -n 's/^Nodes per second: *\([0-9]*\).*/\1/p' <<<"$output"
+}
+for ((i = 1; i <= runs; i++)); do
+  speeds_ref+=("$(bench "$out/ref")")
+  speeds_work+=("$(bench "$out/work")")
+  echo "run $i: ref ${speeds_ref[-1]}, work ${speeds_work[-1]} nodes/s"
+done
+
+python3 - "$ref" "${speeds_ref[*]}" "${speeds_work[*]}" <<'EOF'
+import statistics, sys
+ref, old, new = sys.argv[1], [int(v) for v in sys.argv[2].split()], [int(v) for v in sys.argv[3].split()]
+for name, values in ((ref, old), ("work tree", new)):
+    print(f"{name:>12}: nodes/s min {min(values)}  median {statistics.median(values):.0f}  max {max(values)}")
+print(f"median ratio (work tree / {ref}): {statistics.median(new) / statistics.median(old):.3f}")
+EOF
+echo "node totals: both $expected"

@@ -27,7 +27,8 @@ const engine = {
   ready: false,
   synced: -1,
   syncedColour: 0,
-  thinks: [],          // pending move requests, oldest first: {generation, ply, cancelled}
+  epoch: 0,            // bumped by every command that replaces the whole record
+  thinks: [],          // pending move requests, oldest first: {generation, ply, epoch, cancelled}
   forbidQueries: [],   // pending YXSHOWFORBID: {generation, ply}
   stopSentAt: 0,
 };
@@ -92,8 +93,9 @@ function syncEngine(colour, think) {
   } else if (think && engine.synced === 0 && moves.length === 0) {
     send('BEGIN');
   } else if (think || engine.synced !== moves.length || !rolesMatch) {
-    send('RESTART');
+    // BOARD and YXBOARD replace the engine's record with the block.
     send(think ? 'BOARD' : 'YXBOARD');
+    engine.epoch++;
     moves.forEach((move, i) => send(`${move.x},${move.y},${colourOfPly(i) === colour ? 1 : 2}`));
     send('DONE');
   }
@@ -119,7 +121,7 @@ function requestEngineMove() {
   if (game.over || thinking()) return;
   const colour = sideToMove();
   syncEngine(colour, true);
-  engine.thinks.push({ generation: game.generation, ply: game.moves.length, cancelled: false });
+  engine.thinks.push({ generation: game.generation, ply: game.moves.length, epoch: engine.epoch, cancelled: false });
   clearAnalysis(colour);
   render();
 }
@@ -128,7 +130,9 @@ function onEngineMove(x, y) {
   const think = engine.thinks.shift();
   if (!think) return;
   if (think.cancelled || think.generation !== game.generation || think.ply !== game.moves.length) {
-    engine.synced = -1;  // the engine recorded a move the game no longer has
+    // The engine recorded a move the game no longer has, unless its record
+    // has been replaced since.
+    if (think.epoch === engine.epoch) engine.synced = -1;
     return;
   }
   engine.synced = game.moves.length + 1;  // the engine records its own move
@@ -161,6 +165,7 @@ function newGame() {
   game.generation++;
   if (!engine.ready) return;
   send(`START ${game.size}`);
+  engine.epoch++;
   send(`INFO rule ${game.rule}`);
   send(`INFO timeout_turn ${$('time').value}`);
   send('INFO timeout_match 0');

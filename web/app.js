@@ -423,14 +423,17 @@ function render() {
   const n = game.size;
   const board = $('board');
   board.textContent = '';
-  board.setAttribute('viewBox', `-1.1 -1.1 ${n + 0.8} ${n + 0.8}`);
-  svg('rect', { x: -1.1, y: -1.1, width: n + 0.8, height: n + 0.8, rx: 0.3, class: 'wood' }, board);
+  // Small boards have big cells: narrower margins and smaller labels.
+  const margin = n <= 9 ? 0.8 : 1.1;
+  const labelSize = n <= 9 ? 0.24 : 0.36;
+  board.setAttribute('viewBox', `${-margin} ${-margin} ${n - 1 + margin + 0.7} ${n - 1 + margin + 0.7}`);
+  svg('rect', { x: -margin, y: -margin, width: n - 1 + margin + 0.7, height: n - 1 + margin + 0.7, rx: 0.3, class: 'wood' }, board);
   const grid = svg('g', { class: 'grid' }, board);
   for (let i = 0; i < n; i++) {
     svg('line', { x1: 0, y1: i, x2: n - 1, y2: i }, grid);
     svg('line', { x1: i, y1: 0, x2: i, y2: n - 1 }, grid);
-    svg('text', { x: i, y: -0.62, class: 'label' }, board).textContent = i;
-    svg('text', { x: -0.68, y: i, class: 'label' }, board).textContent = i;
+    svg('text', { x: i, y: -margin * 0.56, class: 'label', 'font-size': labelSize }, board).textContent = i;
+    svg('text', { x: -margin * 0.62, y: i, class: 'label', 'font-size': labelSize }, board).textContent = i;
   }
   for (const [x, y] of starPoints(n)) svg('circle', { cx: x, cy: y, r: 0.09, class: 'star' }, board);
 

@@ -37,11 +37,23 @@ const analysis = { best: null, pos: null, lost: new Set(), colour: 0 };
 
 // ---------------------------------------------------------------- engine I/O
 
+// The last lines both ways; drawn at most once a frame, since a think with
+// analysis sends many lines a second.
+const LOG_LINES = 400;
+const logLines = [];
+let logScheduled = false;
+
 function log(direction, line) {
-  const pre = $('log');
-  pre.textContent += `${direction} ${line}\n`;
-  if (pre.textContent.length > 60000) pre.textContent = pre.textContent.slice(-40000);
-  pre.scrollTop = pre.scrollHeight;
+  logLines.push(`${direction} ${line}`);
+  if (logLines.length > LOG_LINES) logLines.splice(0, logLines.length - LOG_LINES);
+  if (logScheduled) return;
+  logScheduled = true;
+  requestAnimationFrame(() => {
+    logScheduled = false;
+    const pre = $('log');
+    pre.textContent = logLines.join('\n');
+    pre.scrollTop = pre.scrollHeight;
+  });
 }
 
 function send(line) {

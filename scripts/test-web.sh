@@ -3,6 +3,7 @@
 #  - builds it (scripts/build-web.sh);
 #  - plays scripts/protocol-session.txt against the engine under Node, with LF
 #    and CR LF line ends, and requires the native engine's replies (build/morvik);
+#  - sends the engine under Node a long stream of input (its input ring wraps);
 #  - runs the end-to-end tests against the engine under Node;
 #  - checks the bench signature under Node and prints its speed beside the
 #    native bench tool's (build/bench/morvik-bench), run one after the other;
@@ -71,6 +72,19 @@ for ending in lf crlf; do
   fi
   result "protocol session under Node, $ending" $status
 done
+
+section "a long input stream under Node"
+# Far more than the engine's input ring holds at once, so it wraps many times
+# and the launcher holds input back: every line must come through, in order.
+python3 - <<'PY'
+import subprocess
+import sys
+lines = [f"junk{i:06d} " + "y" * (i % 50) for i in range(20000)]
+data = ("\n".join(lines) + "\nEND\n").encode()
+replies = subprocess.run(["node", "build-web/morvik-node.js"], input=data, capture_output=True, timeout=300).stdout
+sys.exit(replies.decode().splitlines() != ["UNKNOWN " + line for line in lines])
+PY
+result "730 KB of input under Node" $?
 
 section "end-to-end tests under Node"
 cmake -S cmake/engine-e2e -B build-wasm/e2e -DENGINE_COMMAND="$repo/scripts/node-engine.sh" >/dev/null &&

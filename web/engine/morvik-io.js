@@ -102,12 +102,13 @@ mergeInto(LibraryManager.library, {
   },
 
   // Runs on the calling thread, not proxied: it may wait for input.
-  fd_read__deps: ['morvik_input_ring'],
+  fd_read__deps: ['$MorvikIO', 'morvik_input_ring'],
   fd_read__proxy: '',
   fd_read__sig: 'iiiii',
   fd_read: function(fd, iov, iovcnt, pnum) {
     if (fd != 0) return {{{ cDefine('EBADF') }}};
-    var ring = _morvik_input_ring();
+    // Each thread has its own copy of MorvikIO; this one learns the address once.
+    var ring = MorvikIO.ring || (MorvikIO.ring = _morvik_input_ring());
     var header = new Int32Array(wasmMemory.buffer, ring, 3);
     var written;
     for (;;) {
@@ -119,7 +120,7 @@ mergeInto(LibraryManager.library, {
     var available = (written - read) | 0;
     var heap = new Uint8Array(wasmMemory.buffer);
     var words = new Int32Array(wasmMemory.buffer);
-    var capacity = 65536, data = ring + 12, total = 0;
+    var capacity = MorvikIO.CAPACITY, data = ring + MorvikIO.HEADER, total = 0;
     for (var i = 0; i < iovcnt && available > 0; ++i) {
       var base = words[(iov >> 2) + 2 * i], length = words[(iov >> 2) + 2 * i + 1];
       var count = Math.min(length, available);

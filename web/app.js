@@ -115,6 +115,13 @@ function syncEngine(colour, think) {
   engine.syncedColour = colour;
 }
 
+// "Black (you)", "White (engine)"; just the colour when nobody plays.
+function playerName(colour) {
+  const name = colour === BLACK ? 'Black' : 'White';
+  if (game.human === 'none') return name;
+  return `${name} (${game.human === (colour === BLACK ? 'black' : 'white') ? 'you' : 'engine'})`;
+}
+
 function colourOfPly(ply) {
   return ply % 2 === 0 ? BLACK : WHITE;
 }
@@ -210,11 +217,11 @@ function playMove(x, y) {
   const wasForbidden = game.forbidden && game.forbidden.has(`${x},${y}`);
   game.moves.push({ x, y });
   const five = fiveThrough(x, y, colour);
-  const name = colour === BLACK ? 'Black' : 'White';
+  const name = playerName(colour);
   if (five) {
     game.over = { message: `${name} wins with five in a row.`, line: five };
   } else if (wasForbidden) {
-    game.over = { message: `Black played on a forbidden point (${x},${y}): White wins.`, line: [{ x, y }], forbidden: true };
+    game.over = { message: `${playerName(BLACK)} played on a forbidden point (${x},${y}): ${playerName(WHITE)} wins.`, line: [{ x, y }], forbidden: true };
   }
   afterPositionChange();
 }

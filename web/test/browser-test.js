@@ -103,7 +103,7 @@ async function main() {
 
     await check('playing a forbidden point loses with a clear message', async () => {
       await page.click('g.cell[data-x="9"][data-y="9"]');
-      await page.waitForFunction(() => /forbidden point.*White wins/.test(document.getElementById('status').textContent));
+      await page.waitForFunction(() => /Black \(you\) played on a forbidden point.*White \(engine\) wins/.test(document.getElementById('status').textContent));
       assert((await page.locator('.win-ring').count()) === 1, 'the forbidden move is ringed');
     });
 

@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
         engine_settings.hash_size = static_cast<int32_t>(BENCH_TABLE_ENTRIES * sizeof(TTEntry) / 1024);
         tt_resize(int64_t{1} << 40);
     }
-    tt_clear();  // touch the table once so the first position pays no page faults
+    tt_touch_all();  // so the first position pays no page faults
 
     uint64_t total_nodes = 0;
     uint64_t search_allocations = 0;

@@ -2,16 +2,22 @@
 # Self-play soak: morvik against itself under the referee on every rule and
 # board sizes 5, 6, 15, 20 and 32 at a short time control, moves sent by TURN;
 # then every rule on sizes 6, 15 and 32 with the whole position sent by BOARD
-# before every move. Fails on any crash, illegal move, timeout, unclean exit or
-# protocol error (an ERROR or UNKNOWN line from an engine).
+# before every move; then every rule on 15x15 at a very short time control.
+# Every game starts fresh engine processes, which get the memory limit a
+# manager sends right before their first move request. Fails on any crash,
+# illegal move, timeout, unclean exit or protocol error (an ERROR or UNKNOWN
+# line from an engine).
 # Usage: scripts/soak.sh [games per rule and size] [timeout_turn ms] [timeout_match ms]
-#   default 2 games, 200 ms, 20000 ms: 48 games; 14 games gives the long run of 336.
+#   default 2 games, 200 ms, 20000 ms: 54 games; 14 games gives the long run of 378.
+#   SOAK_SHORT_TURN sets the very short limit (default 50 ms; 0 skips that part).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 games=${1:-2}
 turn=${2:-200}
 match=${3:-20000}
 build=${SOAK_BUILD:-build}
+short_turn=${SOAK_SHORT_TURN:-50}
+memory=367001600
 if [ ! -x "$build/morvik" ] || [ ! -x "$build/tools/referee/referee" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
@@ -26,7 +32,7 @@ play() {
   shift 3
   # Two random stones near the centre make every pair of games different.
   if ! "$build/tools/referee/referee" --engine1 "$build/morvik" --rule "$rule" --size "$size" --games "$games" \
-    --timeout-turn "$turn" --timeout-match "$match" --random-opening 2 --seed $seed "$@" >>"$log"; then
+    --timeout-turn "$turn" --timeout-match "$match" --max-memory $memory --random-opening 2 --seed $seed "$@" >>"$log"; then
     status=1
   fi
   grep '^SUMMARY' "$log" | tail -n 1 | sed "s/^SUMMARY/$rule $size$label:/"
@@ -43,6 +49,11 @@ for rule in freestyle standard renju; do
     play $rule $size " by board" --send-by-board
   done
 done
+if [ "$short_turn" -gt 0 ]; then
+  for rule in freestyle standard renju; do
+    play $rule 15 " at $short_turn ms" --timeout-turn "$short_turn"
+  done
+fi
 grep '^game .*\(illegal\|crash\|timeout\|forbidden\|start failed\|did not exit\|fault\)' "$log" || true
 grep '^SUMMARY' "$log" | awk '
   { for (i = 2; i <= NF; i++) { split($i, kv, "="); k = kv[1]; v = kv[2];

@@ -2,6 +2,7 @@
 #include "protocol/platform.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <io.h>
 #else
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -63,6 +65,26 @@ int64_t working_set_bytes() {
     const long page_size = sysconf(_SC_PAGESIZE);
     if (fields != 2 || page_size <= 0) return 0;
     return static_cast<int64_t>(resident_pages) * page_size;
+#endif
+}
+
+void* allocate_zeroed_pages(uint64_t bytes) {
+    if (bytes == 0 || bytes > SIZE_MAX) return nullptr;  // 32-bit builds
+#ifdef _WIN32
+    return VirtualAlloc(nullptr, static_cast<SIZE_T>(bytes), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
+    void* block = mmap(nullptr, static_cast<size_t>(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+#endif
+}
+
+void release_zeroed_pages(void* block, uint64_t bytes) {
+    if (!block) return;
+#ifdef _WIN32
+    (void)bytes;
+    VirtualFree(block, 0, MEM_RELEASE);
+#else
+    munmap(block, static_cast<size_t>(bytes));
 #endif
 }
 

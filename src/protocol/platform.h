@@ -13,6 +13,12 @@ bool stdin_is_console();
 // Current working-set (resident) size of the process in bytes; 0 if unknown.
 int64_t working_set_bytes();
 
+// Zero-filled memory straight from the operating system, which supplies the
+// pages only when they are first used, so a large block costs nothing until
+// then. nullptr when the block cannot be had.
+void* allocate_zeroed_pages(uint64_t bytes);
+void release_zeroed_pages(void* block, uint64_t bytes);
+
 // Milliseconds of elapsed real time from an arbitrary origin (wraps like a 32-bit counter).
 int32_t now_ms();
 

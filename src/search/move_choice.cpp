@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "position/forbidden.h"
+#include "position/move_making.h"
 #include "protocol/platform.h"
 #include "search/random.h"
 #include "search/search.h"
@@ -51,13 +53,21 @@ CellIndex opening_move(const Position& pos) {
     return marks.code[order[0]] == EMPTY ? order[0] : NO_MOVE;
 }
 
-CellIndex fallback_move(const Position& pos) {
+CellIndex fallback_move(Position& pos, int rule) {
     StoneMarks marks;
     mark_stones(pos, marks);
     const CellIndex* order = random_spiral(pos);
-    for (int i = 0; i < pos.cell_count; ++i)
-        if (marks.code[order[i]] == EMPTY) return order[i];
-    return NO_MOVE;
+    CellIndex first_empty = NO_MOVE;
+    // Renju black passes over forbidden cells, which would lose at once.
+    const bool shun_forbidden = rule == RULE_RENJU && pos.side_to_move == BLACK;
+    if (shun_forbidden) rebuild_position(pos, rule);
+    for (int i = 0; i < pos.cell_count; ++i) {
+        const CellIndex cell = order[i];
+        if (marks.code[cell] != EMPTY) continue;
+        if (!shun_forbidden || !is_forbidden(pos, cell)) return cell;
+        if (first_empty == NO_MOVE) first_empty = cell;
+    }
+    return first_empty;
 }
 
 CellIndex choose_move(Position& pos, int rule) {
@@ -65,5 +75,5 @@ CellIndex choose_move(Position& pos, int rule) {
     if (move != NO_MOVE) return move;
     move = search_move(pos, rule);
     if (move != NO_MOVE) return move;
-    return fallback_move(pos);
+    return fallback_move(pos, rule);
 }

@@ -5,4 +5,6 @@
 
 CellIndex choose_move(Position& pos, int rule);
 CellIndex opening_move(const Position& pos);
-CellIndex fallback_move(const Position& pos);
+// The first empty cell of a random ordering; under Renju black the first one
+// that is not forbidden, while there is one.
+CellIndex fallback_move(Position& pos, int rule);

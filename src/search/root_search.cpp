@@ -1,4 +1,5 @@
 // Iterative deepening over the root moves, one instance per rule.
+#include "position/forbidden.h"
 #include "position/move_making.h"
 #include "protocol/platform.h"
 #include "protocol/settings.h"
@@ -47,6 +48,11 @@ CellIndex root_search(Position& pos) {
         RootIteration it;
         if (single_move) {
             it.best_move = pos.root_moves.moves[0];
+            // Renju black's one move (a block, say) may be forbidden, which loses
+            // at once: then every move loses, and the last resort looks elsewhere.
+            if constexpr (Rule == RULE_RENJU) {
+                if (side == BLACK && is_forbidden(pos, it.best_move)) return pos.best_move;
+            }
         } else {
             for (int i = 0; i < count; ++i) {
                 const CellIndex m = pos.root_moves.moves[i];

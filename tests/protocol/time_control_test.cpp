@@ -17,10 +17,24 @@ TEST(TurnBudget, WorkedExamples) {
         {225, 86400000, 0, 100},     {361, 0, 5000, 10},       {11, 9000, 20000, 9000},
         {23, 9000, 20000, 9000},     {24, 9000, 20000, 3000},  {225, -5, 5000, 10},
         {225, 86400000, -2147483647 - 1, 100},
+        // Limits below 200 ms keep half back for the way to the reply.
+        {225, 86400000, 200, 100},   {225, 86400000, 199, 99}, {225, 86400000, 100, 50},
+        {225, 86400000, 50, 25},     {225, 86400000, 30, 15},  {225, 86400000, 1, 0},
+        {100, 2000, 50, 25},         {100, 50, 50, 10},        {100, 50, 15, 7},
     };
     for (const Case& c : cases) {
         compute_budget(c.empty, c.time_left, c.timeout_turn);
         EXPECT_EQ(turn_budget, c.budget) << c.empty << " " << c.time_left << " " << c.timeout_turn;
+    }
+}
+
+TEST(TurnBudget, ShortLimitsLeaveHalfForTheReply) {
+    for (int32_t limit = 1; limit < 200; ++limit) {
+        for (int32_t time_left : {-5, 0, 50, 3000, 3001, 86400000}) {
+            compute_budget(225, time_left, limit);
+            EXPECT_LE(turn_budget * 2, limit) << time_left;
+            EXPECT_GE(turn_budget, 0) << limit << " " << time_left;
+        }
     }
 }
 

@@ -112,15 +112,15 @@ TEST(FallbackMove, FirstEmptyCellOfAnOrdering) {
     std::vector<std::string> rows(5, "xoxox");
     rows[3] = "oxo.o";
     auto last_hole = board_from_rows(rows);
-    EXPECT_EQ(fallback_move(*last_hole), cell_index(*last_hole, 3, 3));
+    EXPECT_EQ(fallback_move(*last_hole, RULE_FREESTYLE), cell_index(*last_hole, 3, 3));
 
     auto middle_taken = board_from_rows({".....", ".....", "..x..", ".....", "....."});
-    const CellIndex move = fallback_move(*middle_taken);
+    const CellIndex move = fallback_move(*middle_taken, RULE_FREESTYLE);
     EXPECT_FALSE(occupied(*middle_taken, move));
     EXPECT_TRUE(first_in_some_ordering(*middle_taken, move, [&](CellIndex c) { return !occupied(*middle_taken, c); }));
 
     auto full = board_from_rows(std::vector<std::string>(5, "xo#ox"));
-    EXPECT_EQ(fallback_move(*full), NO_MOVE);
+    EXPECT_EQ(fallback_move(*full, RULE_FREESTYLE), NO_MOVE);
 }
 
 TEST(ChooseMove, AlwaysAnEmptyCellUntilTheBoardIsFull) {

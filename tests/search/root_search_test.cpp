@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "position/forbidden.h"
+#include "search/move_choice.h"
 #include "search/move_generation.h"
 #include "search/root_moves.h"
 #include "search_fixture.h"
@@ -217,6 +219,69 @@ TEST(RootSearch, EveryMoveLosingGivesNoMove) {
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 3);
     EXPECT_EQ(out.move, NO_MOVE);
     EXPECT_EQ(out.depth, 0);
+}
+
+// Every black move loses and the middle, where every ordering of the last
+// resort begins, is a double three for black. Playing it would lose at once by
+// rule; any other empty cell loses only if white completes the five.
+TEST(RootSearch, RenjuBlackLosingEverywhereStillAvoidsForbiddenCells) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"white's four can only be blocked on the forbidden middle",
+         {
+             "...............",
+             "...............",
+             "............o..",
+             "...............",
+             "...............",
+             ".......x.......",
+             ".......x.......",
+             "..xoooo*.......",
+             "........x......",
+             ".........x.....",
+             "...............",
+             "...............",
+             "...............",
+             "...............",
+             "...............",
+         }},
+        {"two open white threes, and black has no four",
+         {
+             "..............x",
+             "...............",
+             "...............",
+             "....ooo........",
+             "...............",
+             ".......x.......",
+             ".......x.......",
+             ".......*.......",
+             "........x......",
+             ".........x.....",
+             "...............",
+             "........ooo....",
+             "...............",
+             "...............",
+             "x..............",
+         }},
+    };
+    for (const Case& c : cases) {
+        TextBoard b = board_from_rows(RULE_RENJU, c.rows, BLACK);
+        Position& pos = *b.pos;
+        ASSERT_TRUE(is_forbidden(pos, b.mark(0))) << c.name;
+        EXPECT_EQ(search_to_depth(pos, RULE_RENJU, 3).move, NO_MOVE) << c.name;
+
+        engine_settings.max_depth = 3;
+        turn_start = now_ms();
+        turn_budget = 1000000000;
+        const CellIndex move = choose_move(pos, RULE_RENJU);
+        reset_settings();
+        rebuild_position(pos, RULE_RENJU);
+        ASSERT_NE(move, NO_MOVE) << c.name;
+        EXPECT_EQ(pos.cells[move].stone, EMPTY) << c.name;
+        EXPECT_FALSE(is_forbidden(pos, move)) << c.name;
+    }
 }
 
 }  // namespace

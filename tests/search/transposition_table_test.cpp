@@ -143,6 +143,54 @@ TEST_F(Table, MoveListsKeepTheFirstSixteenRealMoves) {
     EXPECT_EQ(tt_get_moves(KEY, out), 0);
 }
 
+// A fresh table is all zero bytes, which would hold the empty board's key 0
+// at depth 0 with 16 moves to cell 0; it must read as empty instead.
+TEST_F(TableSizing, FreshTableIsEmptyWithoutAClear) {
+    engine_settings.hash_size = 1;
+    tt_resize(781);
+    tt_resize(782);
+    tt_resize(0);  // a new table of 16 entries
+    ASSERT_EQ(tt_entry_count(), 16);
+    CellIndex moves[16];
+    EXPECT_EQ(tt_get_moves(0, moves), 0);
+    EXPECT_EQ(tt_probe(0, -1, -100, 100), NO_VALUE);
+    tt_store(0, -1, 7, BOUND_EXACT, nullptr, 0);  // not held back by the zero depth
+    EXPECT_EQ(tt_probe(0, -1, -100, 100), 7);
+}
+
+// A manager's memory request comes right before its first move request, so
+// neither sizing nor emptying may write the whole table.
+TEST_F(TableSizing, LargeTableCostsNoMemoryUntilUsed) {
+    engine_settings.hash_size = 192 << 10;  // 192 MiB: 2^22 entries
+    tt_resize(783);
+    tt_resize(784);
+    const int64_t before = working_set_bytes();
+    tt_resize(0);
+    for (int i = 0; i < 3; ++i) tt_clear();
+    ASSERT_GE(tt_size_bytes(), int64_t{48} << 20);  // even a 32-bit build gets this much
+    EXPECT_LT(working_set_bytes() - before, int64_t{8} << 20);
+}
+
+// Entries of an earlier search read as empty and give way to any store, also
+// when the generation count has come round to the same value again.
+TEST_F(Table, EarlierSearchesLeaveNothing) {
+    const CellIndex moves[] = {11, 12};
+    for (int clears : {1, 65535, 65536}) {
+        tt_clear();
+        tt_store(KEY, 9, 7, BOUND_EXACT, moves, 2);
+        tt_store(SAME_SLOT ^ 0x20, 9, 7, BOUND_EXACT, moves, 2);  // another slot
+        for (int i = 0; i < clears; ++i) tt_clear();
+        CellIndex out[16];
+        for (uint64_t key : {KEY, SAME_SLOT ^ 0x20}) {
+            EXPECT_EQ(tt_probe(key, 0, -100, 100), NO_VALUE) << clears;
+            EXPECT_EQ(tt_get_moves(key, out), 0) << clears;
+        }
+        tt_store(SAME_SLOT, 0, 3, BOUND_EXACT, nullptr, 0);
+        EXPECT_EQ(tt_probe(SAME_SLOT, 0, -100, 100), 3) << clears;
+        EXPECT_EQ(tt_get_moves(SAME_SLOT, out), 0) << clears;
+    }
+}
+
 TEST(TableFallback, EveryKeySharesTheOneEntry) {
     reset_settings();
     engine_settings.hash_size = 0;

@@ -90,8 +90,6 @@ std::string open_seat(const MatchConfig& config, Seat& seat, int engine, GameRes
     }
     bool ok = send(config, seat, engine, "INFO timeout_turn " + std::to_string(config.timeout_turn)) &&
               send(config, seat, engine, "INFO timeout_match " + std::to_string(config.timeout_match)) &&
-              (config.max_memory < 0 ||
-               send(config, seat, engine, "INFO max_memory " + std::to_string(config.max_memory))) &&
               send(config, seat, engine, "INFO game_type 1") &&
               send(config, seat, engine, "INFO rule " + std::to_string(info_rule_value(config.rule)));
     return ok ? "" : "closed its input";
@@ -252,7 +250,14 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
         const char* colour_name = colour == BLACK ? "black" : "white";
         std::string who = "engine " + std::to_string(engine + 1) + " (" + colour_name + ")";
         int64_t time_left = config.timeout_match > 0 ? seat.time_left : 2147483647;
-        bool sent = send(config, seat, engine, "INFO time_left " + std::to_string(time_left));
+        // The reply time counts from the first line of the request.
+        int64_t asked = monotonic_ms();
+        bool sent = true;
+        // Managers send the memory limit right before the first move request,
+        // with the clock already running.
+        if (seat.moves_known == 0 && config.max_memory >= 0)
+            sent = send(config, seat, engine, "INFO max_memory " + std::to_string(config.max_memory));
+        sent = sent && send(config, seat, engine, "INFO time_left " + std::to_string(time_left));
         if (moves.empty()) {
             sent = sent && send(config, seat, engine, "BEGIN");
         } else if (seat.moves_known == 0 || config.send_by_board) {
@@ -260,7 +265,6 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
         } else {
             sent = sent && send(config, seat, engine, "TURN " + move_text(moves.back()));
         }
-        int64_t asked = monotonic_ms();
         if (!sent) {
             seat.failed = true;
             finish(1 - engine, Ending::CRASH, who + " stopped reading its input");

@@ -18,7 +18,7 @@ const char* const USAGE =
     "  --games N                         (default 2; colours alternate)\n"
     "  --timeout-turn MS                 (default 1000)\n"
     "  --timeout-match MS                0 = no match limit (default 100000)\n"
-    "  --max-memory BYTES                sent as INFO max_memory\n"
+    "  --max-memory BYTES                sent as INFO max_memory before an engine's first move request\n"
     "  --openings FILE                   one opening a line: x,y pairs relative to the centre\n"
     "  --random-opening K                K random stones near the centre for each pair of games\n"
     "  --seed S                          for the random openings (default 1)\n"

@@ -85,6 +85,25 @@ TEST(RefereeMatch, FaultsLoseTheGame) {
     }
 }
 
+TEST(RefereeMatch, MemoryLimitComesOnceRightBeforeTheFirstRequest) {
+    // Answers "late-info" (an illegal reply) unless exactly one INFO max_memory
+    // came after the set-up lines, which end with INFO rule.
+    auto checking = [](const std::string& moves) {
+        return "sh -c 'set -- " + moves +
+               "; n=0; r=0; while read -r l; do case \"$l\" in START*) echo OK;; \"INFO rule\"*) r=1;; "
+               "\"INFO max_memory\"*) [ $r = 1 ] && n=$((n+1));; "
+               "BEGIN*|TURN*|DONE*) if [ $n = 1 ]; then echo \"$1\"; shift; else echo late-info; fi;; "
+               "END*) exit 0;; esac; done'";
+    };
+    for (const Opening& opening : {Opening{}, Opening{{5, 5}, {6, 5}}}) {
+        MatchConfig config = config_for(checking("0,0 1,0 2,0 3,0 4,0"), checking("0,1 1,1 2,1 3,1"));
+        config.max_memory = 367001600;
+        GameResult r = play_game(config, 0, opening);
+        EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+        EXPECT_EQ(r.winner, 0);
+    }
+}
+
 TEST(RefereeMatch, RenjuOverlineLosesForBlackOnly) {
     const std::string black_moves = "0,0 1,0 2,0 4,0 5,0 3,0";
     MatchConfig renju = config_for(scripted(black_moves), scripted("0,2 1,2 2,2 4,2 6,2"), RENJU);

@@ -13,19 +13,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bench_positions.h"
+#include "core/clock.h"
+#include "core/rule.h"
 #include "patterns/pattern_tables.h"
+#include "position/geometry.h"
+#include "position/hash_keys.h"
 #include "position/position.h"
-#include "protocol/platform.h"
-#include "protocol/settings.h"
-#include "protocol/time_control.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "search/transposition_table.h"
-#include "search/zobrist.h"
 
 // Every allocation of the program is counted, so the bench also shows that a search allocates nothing.
 static uint64_t allocation_count = 0;
@@ -42,7 +44,7 @@ namespace {
 
 struct BenchPosition {
     int line_number = 0;
-    int rule = 0;
+    Rule rule = RULE_FREESTYLE;
     int width = 0;
     int height = 0;
     int side = 0;
@@ -76,23 +78,25 @@ bool parse_line(const std::string& text, int line_number, std::vector<BenchPosit
     };
     BenchPosition p;
     p.line_number = line_number;
-    if (!number(fields[0], p.rule) || !number(fields[1], p.width) || !number(fields[2], p.height) ||
+    int rule = 0;
+    if (!number(fields[0], rule) || !number(fields[1], p.width) || !number(fields[2], p.height) ||
         !number(fields[3], p.side) || !number(fields[4], p.depth)) {
         error = "malformed number";
         return false;
     }
-    if (p.rule < 0 || p.rule >= RULE_COUNT || p.width < MIN_BOARD_SIDE || p.width > MAX_BOARD_SIDE ||
-        p.height < MIN_BOARD_SIDE || p.height > MAX_BOARD_SIDE || (p.side != BLACK && p.side != WHITE) ||
-        p.depth < 0 || p.depth > 99) {
+    if (rule < 0 || rule >= RULE_COUNT || p.width < MIN_BOARD_SIDE || p.width > MAX_BOARD_SIDE ||
+        p.height < MIN_BOARD_SIDE || p.height > MAX_BOARD_SIDE || (p.side != BLACK && p.side != WHITE) || p.depth < 0 ||
+        p.depth > 99) {
         error = "rule, size, side or depth out of range";
         return false;
     }
+    p.rule = static_cast<Rule>(rule);
     std::vector<bool> taken(p.width * p.height, false);
     for (size_t i = 5; i < fields.size(); ++i) {
         int x = 0, y = 0, code = 0;
         char tail = 0;
-        if (std::sscanf(fields[i].c_str(), "%d,%d,%d%c", &x, &y, &code, &tail) != 3 || x < 0 || x >= p.width ||
-            y < 0 || y >= p.height || code < BLACK || code > WINNING_LINE) {
+        if (std::sscanf(fields[i].c_str(), "%d,%d,%d%c", &x, &y, &code, &tail) != 3 || x < 0 || x >= p.width || y < 0 ||
+            y >= p.height || code < BLACK || code > WINNING_LINE) {
             error = "bad stone '" + fields[i] + "'";
             return false;
         }
@@ -112,11 +116,6 @@ bool parse_line(const std::string& text, int line_number, std::vector<BenchPosit
     return true;
 }
 
-const char* rule_name(int rule) {
-    static const char* names[RULE_COUNT] = {"freestyle", "standard", "renju"};
-    return names[rule];
-}
-
 std::string value_text(int32_t value) {
     if (value == WIN) return "WIN";
     if (value == LOSS) return "LOSS";
@@ -124,7 +123,17 @@ std::string value_text(int32_t value) {
     return std::to_string(value);
 }
 
-Position bench_position;
+// Everything one search needs, made once for the whole run.
+struct BenchEngine {
+    Geometry geometry;
+    Position position;
+    TranspositionTable table;
+    SearchLimits limits;
+    SearchState state;
+};
+
+// The table size the engine gets at start-up with the default settings.
+constexpr int64_t BENCH_TABLE_ENTRIES = int64_t{1} << 19;
 
 }  // namespace
 
@@ -174,44 +183,38 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The table the engine gets at start-up with the default settings.
     init_pattern_tables();
-    make_zobrist_keys();
-    tt_resize(52428800);
-    constexpr int64_t BENCH_TABLE_ENTRIES = int64_t{1} << 19;
-    if (tt_entry_count() != BENCH_TABLE_ENTRIES) {
-        // A large working set (sanitizer builds) shrank the table; node counts need the usual size.
-        std::fprintf(stderr, "note: table sized to %lld entries; using %lld as the engine normally gets\n",
-                     static_cast<long long>(tt_entry_count()), static_cast<long long>(BENCH_TABLE_ENTRIES));
-        engine_settings.hash_size = static_cast<int32_t>(BENCH_TABLE_ENTRIES * sizeof(TTEntry) / 1024);
-        tt_resize(int64_t{1} << 40);
-    }
-    tt_touch_all();  // so the first position pays no page faults
+    make_hash_keys();
+    const auto bench = std::make_unique<BenchEngine>();
+    // Sized exactly, whatever the working set: node counts depend on the size.
+    tt_resize(bench->table, BENCH_TABLE_ENTRIES * static_cast<int64_t>(sizeof(TTEntry)) / 1024, 0);
+    tt_touch_all(bench->table);  // so the first position pays no page faults
 
     uint64_t total_nodes = 0;
     uint64_t search_allocations = 0;
     double total_seconds = 0;
-    std::printf("%3s %-9s %5s %5s %7s %12s %12s %6s\n", "#", "rule", "board", "depth", "move", "value", "nodes",
-                "ms");
+    std::printf("%3s %-9s %5s %5s %7s %12s %12s %6s\n", "#", "rule", "board", "depth", "move", "value", "nodes", "ms");
     for (size_t i = 0; i < positions.size(); ++i) {
         const BenchPosition& p = positions[i];
-        Position& pos = bench_position;
-        init_geometry(pos, p.width, p.height);
+        Position& pos = bench->position;
+        build_geometry(bench->geometry, p.width, p.height);
+        reset_position(pos, bench->geometry);
         pos.stone_count = static_cast<int32_t>(p.stones.size());
         for (size_t k = 0; k < p.stones.size(); ++k) pos.stones[k] = p.stones[k];
         pos.side_to_move = p.side;
-        engine_settings.max_depth = movetime ? 99 : p.depth;
+        SearchLimits& limits = bench->limits;
+        limits.max_depth = movetime ? MAX_ITERATION_DEPTH : p.depth;
         // A fixed depth must not depend on the clock: a budget no search reaches.
-        turn_start = now_ms();
-        turn_budget = movetime ? movetime : 1000000000;
+        start_turn_clock(limits, movetime ? movetime : UNREACHED_BUDGET_MS);
 
-        reset_searched_nodes();
+        SearchState& state = bench->state;
+        state.nodes = 0;
         const uint64_t allocations_before = allocation_count;
         const auto start = std::chrono::steady_clock::now();
-        const CellIndex move = search_move(pos, p.rule);
+        const CellIndex move = search_move(pos, p.rule, bench->table, limits, state);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         search_allocations += allocation_count - allocations_before;
-        const uint64_t nodes = searched_nodes();
+        const uint64_t nodes = state.nodes;
         total_nodes += nodes;
         total_seconds += seconds;
 
@@ -224,9 +227,9 @@ int main(int argc, char** argv) {
         char board_text[16];
         std::snprintf(board_text, sizeof board_text, "%dx%d", p.width, p.height);
         // With --movetime the depth column gives the depth reached.
-        std::printf("%3d %-9s %5s %5d %7s %12s %12llu %6.0f\n", static_cast<int>(i + 1), rule_name(p.rule),
-                    board_text, movetime ? last_search_depth() : p.depth, move_text,
-                    value_text(last_search_value()).c_str(), static_cast<unsigned long long>(nodes), seconds * 1000);
+        std::printf("%3d %-9s %5s %5d %7s %12s %12llu %6.0f\n", static_cast<int>(i + 1), rule_name(p.rule), board_text,
+                    movetime ? state.last_depth : p.depth, move_text, value_text(state.last_value).c_str(),
+                    static_cast<unsigned long long>(nodes), seconds * 1000);
         std::fflush(stdout);
     }
     const double nps = total_seconds > 0 ? total_nodes / total_seconds : 0;
@@ -234,6 +237,5 @@ int main(int argc, char** argv) {
     std::printf("Total time: %.0f ms\n", total_seconds * 1000);
     std::printf("Nodes per second: %.0f\n", nps);
     std::printf("Allocations during searches: %llu\n", static_cast<unsigned long long>(search_allocations));
-    tt_free();
     return 0;
 }

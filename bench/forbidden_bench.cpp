@@ -5,39 +5,30 @@
 
 #include "patterns/pattern_tables.h"
 #include "position/forbidden.h"
+#include "position/geometry.h"
+#include "position/hash_keys.h"
 #include "position/move_making.h"
-#include "search/zobrist.h"
 
 namespace {
 
 // A crowded 15 x 15 Renju middle game: black's broken threes and fours
 // everywhere, so many cells reach the double-three recursion.
 const char* const kCrowdedRows[] = {
-    "...............",
-    "....x.o..x.o...",
-    "..o.o.x.xo.x...",
-    "...xx.o.x.x.o..",
-    "..o.xxo.x..o.x.",
-    ".x.x.oxx.xo..o.",
-    "..oxo.x.xox.x..",
-    ".o.x.xo.ox.x.o.",
-    "..o.x.xox.o.x..",
-    ".x.xoxo.xo.o.x.",
-    "..o.x.x.x.x.o..",
-    "...o.oxo.o.x...",
-    "..x.x...o.x.o..",
-    "...o.x.o.x.....",
-    "...............",
+    "...............", "....x.o..x.o...", "..o.o.x.xo.x...", "...xx.o.x.x.o..", "..o.xxo.x..o.x.",
+    ".x.x.oxx.xo..o.", "..oxo.x.xox.x..", ".o.x.xo.ox.x.o.", "..o.x.xox.o.x..", ".x.xoxo.xo.o.x.",
+    "..o.x.x.x.x.o..", "...o.oxo.o.x...", "..x.x...o.x.o..", "...o.x.o.x.....", "...............",
 };
 
 struct CrowdedGame {
+    std::unique_ptr<Geometry> geo = std::make_unique<Geometry>();
     std::unique_ptr<Position> pos = std::make_unique<Position>();
     std::vector<CellIndex> out;
 
     CrowdedGame() {
         init_pattern_tables();
-        make_zobrist_keys();
-        init_geometry(*pos, 15, 15);
+        make_hash_keys();
+        build_geometry(*geo, 15, 15);
+        reset_position(*pos, *geo);
         pos->side_to_move = BLACK;
         pos->stone_count = 0;
         for (int y = 0; y < 15; ++y)
@@ -46,7 +37,7 @@ struct CrowdedGame {
                 if (ch == 'x' || ch == 'o')
                     pos->stones[pos->stone_count++] = {cell_index(*pos, x, y), ch == 'x' ? BLACK : WHITE};
             }
-        out.resize(pos->cell_count);
+        out.resize(pos->geo->cell_count);
     }
 };
 
@@ -69,7 +60,7 @@ void BM_IsForbiddenEveryEmptyCell(benchmark::State& state) {
     Position& pos = *game.pos;
     rebuild_position(pos, RULE_RENJU);
     std::vector<CellIndex> empty;
-    for (int c = 0; c < pos.cell_count; ++c)
+    for (int c = 0; c < pos.geo->cell_count; ++c)
         if (pos.cells[c].stone == EMPTY) empty.push_back(static_cast<CellIndex>(c));
     for (auto _ : state) {
         int found = 0;

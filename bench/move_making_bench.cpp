@@ -5,8 +5,10 @@
 #include <random>
 #include <vector>
 
+#include "position/evaluation.h"
+#include "position/geometry.h"
+#include "position/hash_keys.h"
 #include "position/move_making.h"
-#include "search/zobrist.h"
 
 namespace {
 
@@ -15,13 +17,15 @@ namespace {
 // default, 40 stones in 9 x 9, is the crowded neighbourhood where the search
 // spends its moves: about 11 stones on the rays of each move.
 struct MiddleGame {
+    std::unique_ptr<Geometry> geo = std::make_unique<Geometry>();
     std::unique_ptr<Position> pos = std::make_unique<Position>();
     std::vector<CellIndex> empty_cells;
 
-    explicit MiddleGame(int rule, int stones = 40, int area = 9) {
+    explicit MiddleGame(Rule rule, int stones = 40, int area = 9) {
         init_pattern_tables();
-        make_zobrist_keys();
-        init_geometry(*pos, 15, 15);
+        make_hash_keys();
+        build_geometry(*geo, 15, 15);
+        reset_position(*pos, *geo);
         std::mt19937 rng(15);
         std::vector<CellIndex> centre;
         const int first = (15 - area) / 2;
@@ -35,17 +39,17 @@ struct MiddleGame {
     }
 };
 
-template <int Rule>
+template <Rule R>
 void BM_MakeUnmakePair(benchmark::State& state) {
-    MiddleGame game(Rule);
+    MiddleGame game(R);
     Position& pos = *game.pos;
     size_t i = 0;
     for (auto _ : state) {
         const CellIndex cell = game.empty_cells[i];
         if (++i == game.empty_cells.size()) i = 0;
-        make_move<Rule>(pos, cell, 1 + (i & 1));
+        make_move<R>(pos, cell, 1 + (i & 1));
         benchmark::ClobberMemory();
-        unmake_move<Rule>(pos, cell);
+        unmake_move<R>(pos, cell);
         benchmark::ClobberMemory();
     }
     state.SetLabel("one make_move + unmake_move, 15x15, 40 stones");

@@ -10,11 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "protocol/command_loop.h"
+#include "protocol/engine.h"
 #include "protocol/line_reader.h"
-#include "protocol/reply.h"
 
 namespace {
 
@@ -40,14 +41,13 @@ std::FILE* replies = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    start_engine();
     replies = std::fopen("/dev/null", "w");
-    set_reply_stream(replies);
     return 0;
 }
 
+// Every input gets a fresh engine of its own.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    reset_engine_state();
+    const auto engine = std::make_unique<Engine>(replies);
     std::string stream = LIMITS;
     stream.reserve(size + sizeof LIMITS);
     size_t start = 0;
@@ -60,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
     }
     LineReader input = line_reader_from_memory(stream.data(), stream.size());
-    run_command_loop(input);
+    run_command_loop(*engine, input);
     return 0;
 }

@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-format.sh
+scripts/check-layers.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
@@ -14,6 +16,6 @@ scripts/ci-ports.sh
 scripts/sanitize.sh
 # Fuzzing: one minute of arbitrary command streams into the command loop.
 scripts/fuzz.sh 60
-# Self-play soak under the referee: 48 short games over every rule and size,
-# 18 of them with the whole position sent by BOARD before every move.
+# Self-play soak under the referee: 54 short games over every rule and size,
+# 18 of them with the whole position sent by BOARD before every move, 6 at 50 ms a move.
 scripts/soak.sh 2

@@ -5,6 +5,7 @@
 #include "patterns/pattern_tables.h"
 
 #include <cassert>
+#include <mutex>
 
 LineEntry LineTableFreestyle[LINE_CODE_COUNT];
 LineEntry LineTableExact[LINE_CODE_COUNT];
@@ -132,16 +133,13 @@ void fill_line_entry(LineRule rule, int code, const int* slot, int run, int scor
             entry.keyPoints = point_pair(points[0], points[1]);
             entry.morePoints = point_pair(points[1], CENTRE_SLOT);
             break;
-        case FOUR_B:
-            entry.keyPoints = point_pair(points[0], CENTRE_SLOT);
-            break;
+        case FOUR_B: entry.keyPoints = point_pair(points[0], CENTRE_SLOT); break;
         case THREE_B:
             entry.keyPoints = point_pair(points[0], CENTRE_SLOT);
             // The ends of the open four the key point makes.
             entry.morePoints = table[code + SLOT_WEIGHT[points[0]]].keyPoints;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -172,8 +170,8 @@ void generate_line_tables() {
 }
 
 // CLASS_WEIGHT of the plain combination score; FIVE and FOUR_A never reach the sum.
-constexpr uint8_t CLASS_WEIGHT[PATTERN_CLASS_COUNT] = {
-    0, 0, 0, 0, 32, 25, 24, 9, 9, 8, 8, 5, 5, 1, 1, 1, 1, 1, 1, 1, 0, 0};
+constexpr uint8_t CLASS_WEIGHT[PATTERN_CLASS_COUNT] = {0, 0, 0, 0, 32, 25, 24, 9, 9, 8, 8,
+                                                       5, 5, 1, 1, 1,  1,  1,  1, 1, 0, 0};
 
 // Per-class counters packed into one word, so a combination's counts are the
 // sum of four words.
@@ -275,6 +273,9 @@ void generate_combo_tables() {
 }  // namespace
 
 void init_pattern_tables() {
-    generate_line_tables();
-    generate_combo_tables();
+    static std::once_flag built;
+    std::call_once(built, [] {
+        generate_line_tables();
+        generate_combo_tables();
+    });
 }

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "position/types.h"
+#include "core/rule.h"
+#include "core/types.h"
 
 enum PatternClass : uint8_t {
     NONE = 0,
@@ -46,6 +47,8 @@ enum Category : uint8_t {
 };
 
 // Threat values of the combination score tables (plain cells score 0..59).
+// Any score above this one belongs to a threat.
+constexpr uint8_t SCORE_PLAIN_LIMIT = 199;
 constexpr uint8_t SCORE_DOUBLE_THREE = 202;
 constexpr uint8_t SCORE_FOUR_THREE = 210;
 constexpr uint8_t SCORE_FOUR_WIN = 212;
@@ -62,8 +65,8 @@ struct LineEntry {
 };
 
 constexpr int LINE_CODE_COUNT = 59049;  // 3^10
-constexpr int COMBO_INDEX_COUNT = PATTERN_CLASS_COUNT * PATTERN_CLASS_COUNT * PATTERN_CLASS_COUNT *
-                                  PATTERN_CLASS_COUNT;  // 234256
+constexpr int COMBO_INDEX_COUNT =
+    PATTERN_CLASS_COUNT * PATTERN_CLASS_COUNT * PATTERN_CLASS_COUNT * PATTERN_CLASS_COUNT;  // 234256
 
 extern LineEntry LineTableFreestyle[LINE_CODE_COUNT];
 extern LineEntry LineTableExact[LINE_CODE_COUNT];
@@ -81,14 +84,15 @@ inline int32_t combo_index(int c0, int c1, int c2, int c3) {
     return combo_multiple[0][c0] + combo_multiple[1][c1] + combo_multiple[2][c2] + combo_multiple[3][c3];
 }
 
-// Generate all seven tables; call once at start-up before anything reads them.
+// Generate all seven tables before anything reads them. Only the first call
+// of a process builds them; afterwards they never change.
 void init_pattern_tables();
 
 // The line table a colour uses under a rule: Renju black reads LineTableRenju,
 // Renju white LineTableFreestyle; Standard both LineTableExact.
-template <int Rule>
+template <Rule R>
 inline const LineEntry* line_table_for(int colour) {
-    if constexpr (Rule == RULE_FREESTYLE) return LineTableFreestyle;
-    else if constexpr (Rule == RULE_STANDARD) return LineTableExact;
+    if constexpr (R == RULE_FREESTYLE) return LineTableFreestyle;
+    else if constexpr (R == RULE_STANDARD) return LineTableExact;
     else return colour == BLACK ? LineTableRenju : LineTableFreestyle;
 }

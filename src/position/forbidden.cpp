@@ -2,7 +2,6 @@
 // whose threes can both really become open fours.
 #include "position/forbidden.h"
 
-
 #include "patterns/pattern_tables.h"
 #include "position/line_codes.h"
 #include "position/move_making.h"
@@ -20,7 +19,7 @@ inline const LineEntry& black_entry(const Position& pos, CellIndex cell, int d) 
 // four: not a five for black there, and not itself forbidden.
 bool key_point_qualifies(Position& pos, CellIndex cell, int d, int slot) {
     if (slot == 5) return false;
-    const CellIndex key = static_cast<CellIndex>(cell + pos.dir_offset[d][slot]);
+    const CellIndex key = static_cast<CellIndex>(cell + pos.geo->dir_offset[d][slot]);
     for (int dk = 0; dk < 4; ++dk) {
         if (black_entry(pos, key, dk).patternClass == FIVE) return false;
     }
@@ -49,13 +48,15 @@ bool is_forbidden(Position& pos, CellIndex cell) {
     if (threes < 2) return false;
 
     const bool placed = stone == EMPTY;
-    if (placed) place_stone(pos, cell, BLACK);
+    if (placed) {
+        place_stone(pos, cell, BLACK);
+        if constexpr (COUNT_PLACEMENTS) ++pos.placements.forbidden_test;
+    }
     int real = 0;
     for (int d = 0; d < 4 && real < 2; ++d) {
         if (!is_three_class(cls[d])) continue;
         const int key_points = black_entry(pos, cell, d).keyPoints;
-        if (key_point_qualifies(pos, cell, d, key_points & 15) ||
-            key_point_qualifies(pos, cell, d, key_points >> 4)) {
+        if (key_point_qualifies(pos, cell, d, key_points & 15) || key_point_qualifies(pos, cell, d, key_points >> 4)) {
             ++real;
         }
     }
@@ -63,11 +64,11 @@ bool is_forbidden(Position& pos, CellIndex cell) {
     return real >= 2;
 }
 
-int list_forbidden(Position& pos, CellIndex* out, int rule) {
+int list_forbidden(Position& pos, CellIndex* out, Rule rule) {
     if (rule != RULE_RENJU) return 0;
     rebuild_position(pos, rule);
     int count = 0;
-    for (int c = 0; c < pos.cell_count; ++c) {
+    for (int c = 0; c < pos.geo->cell_count; ++c) {
         const CellIndex cell = static_cast<CellIndex>(c);
         if (pos.cells[cell].stone == EMPTY && is_forbidden(pos, cell)) out[count++] = cell;
     }

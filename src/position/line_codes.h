@@ -22,10 +22,11 @@ inline int32_t view_digit(int code, int view) { return code == view ? 1 : 2; }
 // code. The ray lengths come from the geometry, so no ray wraps into the next row.
 template <typename Visit>
 inline void for_each_ray_cell(Position& pos, CellIndex cell, Visit&& visit) {
-    const uint8_t* steps = pos.ray_steps[cell];
+    const Geometry& geo = *pos.geo;
+    const uint8_t* steps = geo.ray_steps[cell];
     CellState* const centre = &pos.cells[cell];
     for (int d = 0; d < 4; ++d) {
-        const int step = pos.dir_offset[d][6];
+        const int step = geo.dir_offset[d][6];
         // Positive side: the stone lies on the neighbour's negative side.
         CellState* n = centre;
         for (int k = 1, end = steps[2 * d]; k <= end; ++k) {

@@ -1,34 +1,36 @@
 #include "position/move_making.h"
 
-#include "search/zobrist.h"
+#include <algorithm>
+#include <iterator>
 
-template void make_move<RULE_FREESTYLE>(Position&, CellIndex, int);
-template void make_move<RULE_STANDARD>(Position&, CellIndex, int);
-template void make_move<RULE_RENJU>(Position&, CellIndex, int);
-template void unmake_move<RULE_FREESTYLE>(Position&, CellIndex);
-template void unmake_move<RULE_STANDARD>(Position&, CellIndex);
-template void unmake_move<RULE_RENJU>(Position&, CellIndex);
-template void make_root_move<RULE_FREESTYLE>(Position&, CellIndex, int);
-template void make_root_move<RULE_STANDARD>(Position&, CellIndex, int);
-template void make_root_move<RULE_RENJU>(Position&, CellIndex, int);
+#include "position/hash_keys.h"
 
-namespace {
+#define MORVIK_INSTANTIATE_MOVE_MAKING(R)                  \
+    template void make_move<R>(Position&, CellIndex, int); \
+    template void unmake_move<R>(Position&, CellIndex);    \
+    template void make_root_move<R>(Position&, CellIndex, int);
+MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_MOVE_MAKING)
+#undef MORVIK_INSTANTIATE_MOVE_MAKING
 
-using RootMoveMaker = void (*)(Position&, CellIndex, int);
-constexpr RootMoveMaker root_move_maker[RULE_COUNT] = {
-    make_root_move<RULE_FREESTYLE>, make_root_move<RULE_STANDARD>, make_root_move<RULE_RENJU>};
+void reset_position(Position& pos, const Geometry& geo) {
+    pos.geo = &geo;
+    pos.side_to_move = BLACK;
+    pos.stone_count = 0;
+    pos.hash_key = 0;
+    std::fill(std::begin(pos.cells), std::end(pos.cells), CellState{});
+    std::fill(std::begin(pos.tally), std::end(pos.tally), ColourTally{});
+}
 
-}  // namespace
-
-void rebuild_position(Position& pos, int rule) {
-    assert(rule >= 0 && rule < RULE_COUNT);
-    clear_search_state(pos);
+void rebuild_position(Position& pos, Rule rule) {
+    pos.hash_key = 0;
+    std::fill(std::begin(pos.cells), std::end(pos.cells), CellState{});
+    std::fill(std::begin(pos.tally), std::end(pos.tally), ColourTally{});
     set_empty_board_codes(pos);
-    const RootMoveMaker make_root = root_move_maker[rule];
-    for (int i = 0; i < pos.stone_count; ++i) {
-        const StoneEntry& entry = pos.stones[i];
-        pos.hash_key ^= zobrist_key(entry.cell, entry.code);
-        make_root(pos, entry.cell, entry.code);
-    }
-    pos.best_move = NO_MOVE;
+    with_rule(rule, [&](auto r) {
+        for (int i = 0; i < pos.stone_count; ++i) {
+            const StoneEntry& entry = pos.stones[i];
+            pos.hash_key ^= hash_key(entry.cell, entry.code);
+            make_root_move<decltype(r)::value>(pos, entry.cell, entry.code);
+        }
+    });
 }

@@ -1,10 +1,12 @@
-// The one record the engine thinks on: geometry, stone list, cell states,
-// per-colour tallies and the search scratch fields.
+// A game position as the search sees it: the stones of the game, the line
+// codes of every cell, the per-colour tallies and the hash key. Its board
+// size comes from a Geometry that must outlive it.
 #pragma once
 
 #include <cstdint>
 
-#include "position/types.h"
+#include "core/types.h"
+#include "position/geometry.h"
 
 struct StoneEntry {
     CellIndex cell;
@@ -12,9 +14,9 @@ struct StoneEntry {
 };
 
 struct CellState {
-    int32_t stone;       // 0 empty, else the stone code
-    int32_t zone_count;  // game stones with this cell in their zone list
-    int32_t star_count;  // stones now on the board with this cell in their star list
+    int32_t stone;            // 0 empty, else the stone code
+    int32_t zone_count;       // game stones with this cell in their zone list
+    int32_t star_count;       // stones now on the board with this cell in their star list
     int32_t line_code[4][4];  // [direction][view]
 };
 
@@ -23,75 +25,37 @@ struct ColourTally {
     int32_t category_count[8];
 };
 
-template <int Capacity>
-struct CellList {
-    int32_t count;
-    CellIndex cells[Capacity];
+// Stones placed by the threat search and the forbidden-point test; counted
+// only in builds with MORVIK_STATISTICS (the worst-case probe).
+struct PlacementCounts {
+    uint64_t threat_search = 0;
+    uint64_t forbidden_test = 0;
 };
 
-struct CellNeighbours {
-    CellList<32> zone;  // 5x5 square plus distance 3 on the four lines
-    CellList<16> star;  // distance 1 and 2 on the four lines
-    CellList<32> ray;   // distance 1..4 on the eight rays, nearest first
-};
-
-// Rays in the order the line-code updates walk them: direction d positive side
-// is ray 2d, negative side is ray 2d + 1 (right, left, down, up, left-down,
-// right-up, right-down, left-up).
-constexpr int RAY_COUNT = 8;
+#ifdef MORVIK_STATISTICS
+constexpr bool COUNT_PLACEMENTS = true;
+#else
+constexpr bool COUNT_PLACEMENTS = false;
+#endif
 
 struct Position {
-    int32_t side_to_move;
+    const Geometry* geo = nullptr;
 
-    // Geometry: depends only on the board size, written by init_geometry.
-    int32_t width;
-    int32_t height;
-    int32_t cell_count;
-    int16_t dir_offset[4][11];  // [d][k + 5] = k * step(d)
-    CellIndex spiral_order[8][MAX_CELLS];
-    CellNeighbours neighbours[MAX_CELLS];
-    // On-board cells (0..5) along each ray from a cell, so the line-code
-    // updates never test coordinates on the hot path.
-    uint8_t ray_steps[MAX_CELLS][RAY_COUNT];
-
-    // The game position, written by load_position.
-    int32_t stone_count;
+    // The game: stones in order of play and the side to move.
+    int32_t side_to_move = BLACK;
+    int32_t stone_count = 0;
     StoneEntry stones[MAX_CELLS];
 
-    // Search state: from best_move to the end, cleared as one block by
-    // rebuild_position.
-    CellIndex best_move;
-    uint64_t hash_key;
+    // Derived from the stones by rebuild_position, then kept by move making.
+    uint64_t hash_key = 0;
     CellState cells[MAX_CELLS];
     ColourTally tally[4];
-    RootMoveList root_moves;
-    RootMoveList next_root_moves;
-    int32_t candidate_count;
-    ScoredMove candidates[MAX_CELLS];
-    int32_t iteration_start;
-    int32_t iteration_depth;
+
+    PlacementCounts placements;
 };
 
-// The process-wide Position used by the engine (tests make their own).
-extern Position engine_position;
+inline CellIndex cell_index(const Position& pos, int x, int y) { return cell_index(*pos.geo, x, y); }
+inline void cell_xy(const Position& pos, CellIndex cell, int& x, int& y) { cell_xy(*pos.geo, cell, x, y); }
 
-// Direction steps: 0 horizontal, 1 vertical, 2 anti-diagonal, 3 diagonal.
-inline int direction_step(int width, int d) {
-    static constexpr int step_sign[4][2] = {{1, 0}, {0, 1}, {-1, 1}, {1, 1}};
-    return step_sign[d][0] + step_sign[d][1] * width;
-}
-
-void init_geometry(Position& pos, int width, int height);
-
-inline CellIndex cell_index(const Position& pos, int x, int y) {
-    return static_cast<CellIndex>(x + y * pos.width);
-}
-
-inline void cell_xy(const Position& pos, CellIndex cell, int& x, int& y) {
-    const int c = cell;
-    x = c % pos.width;
-    y = c / pos.width;
-}
-
-// Zero every field from best_move to the end of the record.
-void clear_search_state(Position& pos);
+// Start a position on geo with no stones; black to move.
+void reset_position(Position& pos, const Geometry& geo);

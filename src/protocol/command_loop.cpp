@@ -1,132 +1,169 @@
 #include "protocol/command_loop.h"
 
-#include <mutex>
-
-#include "patterns/pattern_tables.h"
-#include "protocol/brain_thread.h"
+#include "protocol/engine.h"
 #include "protocol/game_record.h"
 #include "protocol/identification.h"
 #include "protocol/parsing.h"
 #include "protocol/reply.h"
 #include "protocol/settings.h"
 #include "protocol/show_forbidden.h"
-#include "protocol/time_control.h"
-#include "search/transposition_table.h"
-#include "search/zobrist.h"
-
-void start_engine() {
-    static std::once_flag started;
-    std::call_once(started, [] {
-        start_brain_thread();
-        init_pattern_tables();
-        make_zobrist_keys();
-        tt_resize(52428800);
-    });
-}
-
-void reset_engine_state() {
-    wait_idle();
-    reset_game_record();
-    reset_settings();
-}
+#include "protocol/worker.h"
+#include "search/time_control.h"
 
 namespace {
 
-// The parameters of a command of the form "WORD x,y".
-bool read_pair_after_word(const char* line, int32_t& a, int32_t& b) {
-    return parse_pair(skip_first_word(line), a, b);
+enum class Next { READ_ON, END, INPUT_ENDED };
+
+// The parameters of a command of the form "WORD x,y"; an ERROR naming the
+// command when they cannot be read.
+bool read_pair(Engine& engine, const char* line, const char* command, int32_t& a, int32_t& b) {
+    if (parse_pair(skip_first_word(line), a, b)) return true;
+    reply(engine.out, "ERROR", "bad %s parameters", command);
+    return false;
 }
 
-// Answers false when the input ends (inside a board block).
-bool dispatch(char* line, LineReader& input, bool& end) {
-    int32_t a, b;
-    if (match_word(line, "END")) {
-        end = true;
-    } else if (match_word(line, "START")) {
-        const char* text = skip_first_word(line);
-        if (!parse_int(text, a)) {
-            reply("ERROR", "bad START parameter");
-            return true;
-        }
-        wait_idle();
-        setup_board(a, a, true);
-        board_ready = true;
-    } else if (match_word(line, "TURN")) {
-        if (!read_pair_after_word(line, a, b)) {
-            reply("ERROR", "bad TURN parameters");
-            return true;
-        }
-        wait_idle();
-        ensure_board();
-        record_move(a, b, WHO_OPPONENT);
-        wake_brain();
-    } else if (match_word(line, "BEGIN")) {
-        wait_idle();
-        ensure_board();
-        wake_brain();
-    } else if (match_word(line, "YXBOARD")) {
-        wait_idle();
-        ensure_board();
-        return read_board_block(input, line);
-    } else if (match_word(line, "BOARD")) {
-        wait_idle();
-        ensure_board();
-        if (!read_board_block(input, line)) return false;
-        wake_brain();
-    } else if (match_word(line, "INFO")) {
-        handle_info(line);
-    } else if (match_word(line, "ABOUT")) {
-        reply_about();
-    } else if (match_word(line, "RECTSTART")) {
-        if (!read_pair_after_word(line, a, b)) {
-            reply("ERROR", "bad RECTSTART parameters");
-            return true;
-        }
-        wait_idle();
-        setup_board(a, b, true);
-        board_ready = true;
-    } else if (match_word(line, "RESTART")) {
-        wait_idle();
-        ensure_board();
-        restart_board();
-    } else if (match_word(line, "TAKEBACK")) {
-        if (!read_pair_after_word(line, a, b)) {
-            reply("ERROR", "bad TAKEBACK parameters");
-            return true;
-        }
-        wait_idle();
-        ensure_board();
-        take_back(a, b);
-    } else if (match_word(line, "PLAY")) {
-        if (!read_pair_after_word(line, a, b)) {
-            reply("ERROR", "bad PLAY parameters");
-            return true;
-        }
-        wait_idle();
-        ensure_board();
-        record_move(a, b, WHO_OWN);
-        reply("", "%d,%d", a, b);
-    } else if (match_word(line, "YXSTOP")) {
-        stop_now();
-    } else if (match_word(line, "YXSHOWFORBID")) {
-        wait_idle();
-        show_forbidden();
-    } else if (match_word(line, "YXHASHCLEAR")) {
-        // The table is emptied at the start of every search anyway.
-    } else {
-        reply("UNKNOWN", "%s", line);
+// Wait for the worker, then make sure there is a board to work on.
+void prepare_board(Engine& engine) {
+    wait_idle(engine);
+    ensure_board(engine);
+}
+
+Next on_end(Engine&, char*, LineReader&) { return Next::END; }
+
+Next on_start(Engine& engine, char* line, LineReader&) {
+    const char* text = skip_first_word(line);
+    int32_t size;
+    if (!parse_int(text, size)) {
+        reply(engine.out, "ERROR", "bad START parameter");
+        return Next::READ_ON;
     }
-    return true;
+    wait_idle(engine);
+    setup_board(engine, size, size, true);
+    engine.record.board_ready = true;
+    return Next::READ_ON;
+}
+
+Next on_rectstart(Engine& engine, char* line, LineReader&) {
+    int32_t width, height;
+    if (!read_pair(engine, line, "RECTSTART", width, height)) return Next::READ_ON;
+    wait_idle(engine);
+    setup_board(engine, width, height, true);
+    engine.record.board_ready = true;
+    return Next::READ_ON;
+}
+
+Next on_turn(Engine& engine, char* line, LineReader&) {
+    int32_t x, y;
+    if (!read_pair(engine, line, "TURN", x, y)) return Next::READ_ON;
+    prepare_board(engine);
+    record_move(engine, x, y, WHO_OPPONENT);
+    wake_worker(engine);
+    return Next::READ_ON;
+}
+
+Next on_begin(Engine& engine, char*, LineReader&) {
+    prepare_board(engine);
+    wake_worker(engine);
+    return Next::READ_ON;
+}
+
+Next on_yxboard(Engine& engine, char* line, LineReader& input) {
+    prepare_board(engine);
+    return read_board_block(engine, input, line) ? Next::READ_ON : Next::INPUT_ENDED;
+}
+
+Next on_board(Engine& engine, char* line, LineReader& input) {
+    prepare_board(engine);
+    if (!read_board_block(engine, input, line)) return Next::INPUT_ENDED;
+    wake_worker(engine);
+    return Next::READ_ON;
+}
+
+Next on_info(Engine& engine, char* line, LineReader&) {
+    handle_info(engine, line);
+    return Next::READ_ON;
+}
+
+Next on_about(Engine& engine, char*, LineReader&) {
+    reply_about(engine.out);
+    return Next::READ_ON;
+}
+
+Next on_restart(Engine& engine, char*, LineReader&) {
+    prepare_board(engine);
+    restart_board(engine);
+    return Next::READ_ON;
+}
+
+Next on_takeback(Engine& engine, char* line, LineReader&) {
+    int32_t x, y;
+    if (!read_pair(engine, line, "TAKEBACK", x, y)) return Next::READ_ON;
+    prepare_board(engine);
+    take_back(engine, x, y);
+    return Next::READ_ON;
+}
+
+Next on_play(Engine& engine, char* line, LineReader&) {
+    int32_t x, y;
+    if (!read_pair(engine, line, "PLAY", x, y)) return Next::READ_ON;
+    prepare_board(engine);
+    record_move(engine, x, y, WHO_OWN);
+    reply(engine.out, "", "%d,%d", x, y);
+    return Next::READ_ON;
+}
+
+Next on_yxstop(Engine& engine, char*, LineReader&) {
+    stop_now(engine.limits);
+    return Next::READ_ON;
+}
+
+Next on_yxshowforbid(Engine& engine, char*, LineReader&) {
+    wait_idle(engine);
+    show_forbidden(engine);
+    return Next::READ_ON;
+}
+
+// The table is emptied at the start of every search anyway.
+Next on_yxhashclear(Engine&, char*, LineReader&) { return Next::READ_ON; }
+
+struct Command {
+    const char* word;
+    Next (*run)(Engine& engine, char* line, LineReader& input);
+};
+
+// Every command the engine knows; the first word of a line picks one.
+constexpr Command COMMANDS[] = {
+    {"END", on_end},
+    {"START", on_start},
+    {"TURN", on_turn},
+    {"BEGIN", on_begin},
+    {"YXBOARD", on_yxboard},
+    {"BOARD", on_board},
+    {"INFO", on_info},
+    {"ABOUT", on_about},
+    {"RECTSTART", on_rectstart},
+    {"RESTART", on_restart},
+    {"TAKEBACK", on_takeback},
+    {"PLAY", on_play},
+    {"YXSTOP", on_yxstop},
+    {"YXSHOWFORBID", on_yxshowforbid},
+    {"YXHASHCLEAR", on_yxhashclear},
+};
+
+Next dispatch(Engine& engine, char* line, LineReader& input) {
+    for (const Command& command : COMMANDS)
+        if (match_word(line, command.word)) return command.run(engine, line, input);
+    reply(engine.out, "UNKNOWN", "%s", line);
+    return Next::READ_ON;
 }
 
 }  // namespace
 
-void run_command_loop(LineReader& input) {
+void run_command_loop(Engine& engine, LineReader& input) {
     char line[LINE_BUFFER_SIZE];
-    bool end = false;
-    while (!end && read_line(input, line)) {
-        if (!dispatch(line, input, end)) break;
+    while (read_line(input, line)) {
+        if (dispatch(engine, line, input) != Next::READ_ON) break;
     }
     // END and the end of input both let a running think finish and reply.
-    wait_idle();
+    wait_idle(engine);
 }

@@ -27,9 +27,9 @@ void version_string(char* out) {
     if (!local || std::strftime(out, VERSION_STRING_SIZE, "%Y%m%d", local) != 8) std::strcpy(out, "00000000");
 }
 
-void reply_about() {
+void reply_about(ReplySink& out) {
     char version[VERSION_STRING_SIZE];
     version_string(version);
-    reply("", "name=\"morvik\", version=\"%s\", author=\"Varnek\", country=\"China\", email=\"%s\"", version,
+    reply(out, "", "name=\"morvik\", version=\"%s\", author=\"Varnek\", country=\"China\", email=\"%s\"", version,
           MORVIK_EMAIL);
 }

@@ -7,8 +7,8 @@
 constexpr int LINE_BUFFER_SIZE = 1024;  // 1023 characters and the terminator
 
 struct LineReader {
-    std::FILE* file;    // read from here when not null
-    const char* data;   // otherwise from this buffer
+    std::FILE* file;   // read from here when not null
+    const char* data;  // otherwise from this buffer
     size_t size;
     size_t position;
 };

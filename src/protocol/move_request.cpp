@@ -1,28 +1,29 @@
 #include "protocol/move_request.h"
 
+#include "protocol/engine.h"
 #include "protocol/game_record.h"
 #include "protocol/reply.h"
-#include "protocol/settings.h"
-#include "protocol/time_control.h"
 #include "search/move_choice.h"
 
-void think_and_reply() {
+void think_and_reply(Engine& engine) {
+    const EngineSettings& settings = engine.settings;
     int32_t counts[4];
-    record_counts(counts);
-    start_turn_clock(counts[0], engine_settings.time_left, engine_settings.timeout_turn);
+    record_counts(engine.record, counts);
+    start_turn_clock(engine.limits, turn_budget(counts[0], settings.time_left, settings.timeout_turn));
+    engine.limits.max_depth = static_cast<int32_t>(settings.max_depth);
     // A START whose size was refused leaves no board at all: nothing to play on.
-    if (game_record.width == 0) {
-        reply("ERROR", "No space");
+    if (engine.record.width == 0) {
+        reply(engine.out, "ERROR", "No space");
         return;
     }
-    load_position(engine_position);
-    const CellIndex move = choose_move(engine_position, engine_settings.rule);
+    load_position(engine.record, engine.position);
+    const CellIndex move = choose_move(engine.position, settings.rule, engine.table, engine.limits, engine.search);
     if (move == NO_MOVE) {
-        reply("ERROR", "No space");
+        reply(engine.out, "ERROR", "No space");
         return;
     }
     int x, y;
-    cell_xy(engine_position, move, x, y);
-    record_move(x, y, WHO_OWN);
-    reply("", "%d,%d", x, y);
+    cell_xy(engine.position, move, x, y);
+    record_move(engine, x, y, WHO_OWN);
+    reply(engine.out, "", "%d,%d", x, y);
 }

@@ -1,7 +1,9 @@
 // One think: from the game record to a move reply.
 #pragma once
 
+struct Engine;
+
 // Runs on the worker once per wake-up: start the turn clock, load the
-// Position, choose a move, record it as the engine's own and reply "x,y"
+// position, choose a move, record it as the engine's own and reply "x,y"
 // (or ERROR "No space").
-void think_and_reply();
+void think_and_reply(Engine& engine);

@@ -1,31 +1,10 @@
 #include "protocol/reply.h"
 
-#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
 
-namespace {
-
-std::atomic<std::FILE*> output{nullptr};
-
-// Both threads reply; the lock keeps whole lines in order of completion even
-// where the C library would let two writes interleave.
-std::mutex& write_lock() {
-    static std::mutex* lock = new std::mutex;  // never destroyed: the worker may outlive main
-    return *lock;
-}
-
-}  // namespace
-
-void set_reply_stream(std::FILE* stream) { output.store(stream); }
-
-std::FILE* reply_stream() {
-    std::FILE* stream = output.load();
-    return stream ? stream : stdout;
-}
-
-void reply(const char* prefix, const char* format, ...) {
+void reply(ReplySink& sink, const char* prefix, const char* format, ...) {
     char line[REPLY_LINE_CAPACITY + 2];  // text, line feed, terminator
     int length = 0;
     if (prefix[0] != '\0') {
@@ -43,8 +22,9 @@ void reply(const char* prefix, const char* format, ...) {
         if (line[i] == '\r' || line[i] == '\n') line[i] = ' ';
     line[length++] = '\n';
 
-    std::FILE* stream = reply_stream();
-    std::lock_guard<std::mutex> lock(write_lock());
+    std::FILE* stream = sink.stream.load();
+    if (!stream) stream = stdout;
+    std::lock_guard<std::mutex> lock(sink.lock);
     std::fwrite(line, 1, static_cast<size_t>(length), stream);
     std::fflush(stream);
 }

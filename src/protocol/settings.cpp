@@ -2,36 +2,17 @@
 
 #include <cstring>
 
-#include "protocol/brain_thread.h"
+#include "protocol/engine.h"
 #include "protocol/parsing.h"
-#include "protocol/time_control.h"
+#include "protocol/worker.h"
 #include "search/transposition_table.h"
 
-EngineSettings engine_settings;
-
-void reset_settings() {
-    const EngineSettings defaults;
-    engine_settings.timeout_turn = static_cast<int32_t>(defaults.timeout_turn);
-    engine_settings.timeout_match = static_cast<int32_t>(defaults.timeout_match);
-    engine_settings.time_left = static_cast<int32_t>(defaults.time_left);
-    engine_settings.max_memory = defaults.max_memory;
-    engine_settings.game_type = defaults.game_type;
-    engine_settings.rule = defaults.rule;
-    std::memcpy(engine_settings.folder, defaults.folder, sizeof defaults.folder);
-    engine_settings.max_depth = static_cast<int32_t>(defaults.max_depth);
-    engine_settings.max_node = defaults.max_node;
-    engine_settings.hash_size = defaults.hash_size;
-    engine_settings.thread_num = defaults.thread_num;
-    engine_settings.thread_split_depth = defaults.thread_split_depth;
-}
-
-int rule_from_info(int32_t value) {
-    if (value & 6) return RULE_RENJU;
-    if (value & 1) return RULE_STANDARD;
-    return RULE_FREESTYLE;
-}
-
 namespace {
+
+// Bits of the INFO rule value.
+constexpr int32_t INFO_RULE_EXACT_FIVE = 1;
+constexpr int32_t INFO_RULE_CONTINUOUS = 2;
+constexpr int32_t INFO_RULE_RENJU = 4;
 
 constexpr int KEY_CAPACITY = 32;  // the matcher looks at 20 characters at most
 
@@ -45,14 +26,91 @@ const char* next_word(const char* text, int& length) {
 
 }  // namespace
 
-void handle_info(const char* line) {
+Rule rule_from_info(int32_t value) {
+    if (value & (INFO_RULE_CONTINUOUS | INFO_RULE_RENJU)) return RULE_RENJU;
+    if (value & INFO_RULE_EXACT_FIVE) return RULE_STANDARD;
+    return RULE_FREESTYLE;
+}
+
+void refresh_budget(Engine& engine) {
+    EngineSettings& settings = engine.settings;
+    // timeout_match 0 means a match without a time limit: managers then send
+    // a huge time_left, which must not shrink to nothing.
+    const int32_t timeout_match = settings.timeout_match;
+    if (timeout_match > 0 && settings.time_left > timeout_match) settings.time_left = timeout_match;
+    engine.limits.budget = turn_budget(engine.record.empty_cells, settings.time_left, settings.timeout_turn);
+}
+
+namespace {
+
+// The value of an INFO line: its first word, and that word read as a number (0 if none).
+struct InfoValue {
+    int32_t number;
+    const char* word;
+    int length;
+};
+
+void set_time_key(Engine& engine, RelaxedInt EngineSettings::*key, int32_t value) {
+    engine.settings.*key = value;
+    refresh_budget(engine);
+}
+
+void set_folder(EngineSettings& settings, const InfoValue& value) {
+    const int copied = value.length < FOLDER_CAPACITY - 1 ? value.length : FOLDER_CAPACITY - 1;
+    std::memcpy(settings.folder, value.word, static_cast<size_t>(copied));
+    settings.folder[copied] = '\0';
+}
+
+struct InfoKey {
+    const char* word;
+    void (*apply)(Engine& engine, const InfoValue& value);
+};
+
+// Every INFO key the engine knows. Keys that change what a think works on
+// wait for the worker; the time keys and max_depth reach a running think.
+constexpr InfoKey INFO_KEYS[] = {
+    {"timeout_turn", [](Engine& e, const InfoValue& v) { set_time_key(e, &EngineSettings::timeout_turn, v.number); }},
+    {"timeout_match", [](Engine& e, const InfoValue& v) { set_time_key(e, &EngineSettings::timeout_match, v.number); }},
+    {"time_left", [](Engine& e, const InfoValue& v) { set_time_key(e, &EngineSettings::time_left, v.number); }},
+    {"max_memory",
+     [](Engine& e, const InfoValue& v) {
+         wait_idle(e);
+         e.settings.max_memory = v.number;
+         tt_resize(e.table, e.settings.hash_size, v.number);
+     }},
+    {"hash_size",
+     [](Engine& e, const InfoValue& v) {
+         wait_idle(e);
+         e.settings.hash_size = v.number;
+         tt_resize(e.table, v.number, static_cast<int64_t>(v.number) * 1024);
+     }},
+    {"rule",
+     [](Engine& e, const InfoValue& v) {
+         wait_idle(e);
+         e.settings.rule = rule_from_info(v.number);
+     }},
+    {"max_depth",
+     [](Engine& e, const InfoValue& v) {
+         e.settings.max_depth = v.number;
+         e.limits.max_depth = v.number;
+     }},
+    {"folder", [](Engine& e, const InfoValue& v) { set_folder(e.settings, v); }},
+    {"game_type", [](Engine& e, const InfoValue& v) { e.settings.game_type = v.number; }},
+    {"max_node", [](Engine& e, const InfoValue& v) { e.settings.max_node = v.number; }},
+    {"thread_num", [](Engine& e, const InfoValue& v) { e.settings.thread_num = v.number; }},
+    {"thread_split_depth", [](Engine& e, const InfoValue& v) { e.settings.thread_split_depth = v.number; }},
+};
+
+}  // namespace
+
+void handle_info(Engine& engine, const char* line) {
     int length = 0;
     const char* word = next_word(line, length);  // INFO
     const char* key = next_word(word + length, length);
     if (length == 0) return;
-    int value_length = 0;
-    const char* value_word = next_word(key + length, value_length);
-    if (value_length == 0) return;
+    InfoValue value{0, nullptr, 0};
+    value.word = next_word(key + length, value.length);
+    if (value.length == 0) return;
 
     // The key word alone: a tab inside it must not let the matcher look past it.
     char key_text[KEY_CAPACITY];
@@ -60,43 +118,12 @@ void handle_info(const char* line) {
     std::memcpy(key_text, key, static_cast<size_t>(key_length));
     key_text[key_length] = '\0';
 
-    const char* number_text = value_word;
-    int32_t value = 0;
-    parse_int(number_text, value);
-
-    if (match_word(key_text, "timeout_turn")) {
-        engine_settings.timeout_turn = value;
-        refresh_budget();
-    } else if (match_word(key_text, "timeout_match")) {
-        engine_settings.timeout_match = value;
-        refresh_budget();
-    } else if (match_word(key_text, "max_memory")) {
-        wait_idle();
-        engine_settings.max_memory = value;
-        tt_resize(value);
-    } else if (match_word(key_text, "time_left")) {
-        engine_settings.time_left = value;
-        refresh_budget();
-    } else if (match_word(key_text, "game_type")) {
-        engine_settings.game_type = value;
-    } else if (match_word(key_text, "rule")) {
-        wait_idle();
-        engine_settings.rule = rule_from_info(value);
-    } else if (match_word(key_text, "folder")) {
-        const int copied = value_length < 259 ? value_length : 259;
-        std::memcpy(engine_settings.folder, value_word, static_cast<size_t>(copied));
-        engine_settings.folder[copied] = '\0';
-    } else if (match_word(key_text, "max_depth")) {
-        engine_settings.max_depth = value;
-    } else if (match_word(key_text, "max_node")) {
-        engine_settings.max_node = value;
-    } else if (match_word(key_text, "hash_size")) {
-        wait_idle();
-        engine_settings.hash_size = value;
-        tt_resize(static_cast<int64_t>(value) * 1024);
-    } else if (match_word(key_text, "thread_num")) {
-        engine_settings.thread_num = value;
-    } else if (match_word(key_text, "thread_split_depth")) {
-        engine_settings.thread_split_depth = value;
+    const char* number_text = value.word;
+    parse_int(number_text, value.number);
+    for (const InfoKey& info_key : INFO_KEYS) {
+        if (match_word(key_text, info_key.word)) {
+            info_key.apply(engine, value);
+            return;
+        }
     }
 }

@@ -3,29 +3,36 @@
 
 #include <cstdint>
 
-#include "protocol/relaxed_int.h"
+#include "core/relaxed_int.h"
+#include "core/rule.h"
+#include "search/time_control.h"
+#include "search/transposition_table.h"
 
+constexpr int FOLDER_CAPACITY = 260;  // characters with the terminator
+
+// The fields a think reads while the command thread may write them are relaxed atomics.
 struct EngineSettings {
     RelaxedInt timeout_turn{5000};       // ms
     RelaxedInt timeout_match{86400000};  // ms
     RelaxedInt time_left{86400000};      // ms
     int32_t max_memory = 367001600;      // bytes
     int32_t game_type = 0;
-    int32_t rule = 0;                    // RuleIndex, not the INFO value
-    char folder[260] = {};
-    RelaxedInt max_depth{100};           // plies
+    Rule rule = RULE_FREESTYLE;
+    char folder[FOLDER_CAPACITY] = {};
+    RelaxedInt max_depth{DEFAULT_MAX_DEPTH};  // plies
     int32_t max_node = 2147483647;
-    int32_t hash_size = 655360;          // KiB
+    int32_t hash_size = DEFAULT_HASH_SIZE_KIB;
     int32_t thread_num = 1;
     int32_t thread_split_depth = 0;
 };
 
-extern EngineSettings engine_settings;
+struct Engine;
 
-// Restore every default (tests and in-process drivers start from a clean slate).
-void reset_settings();
-
-int rule_from_info(int32_t value);
+Rule rule_from_info(int32_t value);
 
 // INFO handler: the whole line, INFO word included. Never replies.
-void handle_info(const char* line);
+void handle_info(Engine& engine, const char* line);
+
+// Recompute the budget of a think from the time keys and the empty cells of
+// the record; safe while a think runs, which then obeys the new budget.
+void refresh_budget(Engine& engine);

@@ -4,4 +4,6 @@
 constexpr int FORBID_REPLY_POINT_LIMIT = 253;  // what fits in one reply line
 
 // Plain reply "FORBID " + "%02d%02d" per point + "."; "FORBID ." unless Renju.
-void show_forbidden();
+struct Engine;
+
+void show_forbidden(Engine& engine);

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "core/platform.h"
+#include "core/random.h"
 #include "position/forbidden.h"
 #include "position/move_making.h"
-#include "protocol/platform.h"
-#include "search/random.h"
 #include "search/search.h"
 
 namespace {
@@ -21,8 +21,8 @@ void mark_stones(const Position& pos, StoneMarks& marks) {
 
 // All requests within one calendar second pick the same ordering.
 const CellIndex* random_spiral(const Position& pos) {
-    seed_random(static_cast<uint32_t>(calendar_seconds()));
-    return pos.spiral_order[random15() % 8];
+    Random15 random{static_cast<uint32_t>(calendar_seconds())};
+    return pos.geo->spiral_order[random.next() % SPIRAL_COUNT];
 }
 
 bool next_to_player_stone(const Position& pos, const StoneMarks& marks, CellIndex cell) {
@@ -32,7 +32,7 @@ bool next_to_player_stone(const Position& pos, const StoneMarks& marks, CellInde
         for (int dx = -1; dx <= 1; ++dx) {
             if (dx == 0 && dy == 0) continue;
             const int nx = x + dx, ny = y + dy;
-            if (nx < 0 || nx >= pos.width || ny < 0 || ny >= pos.height) continue;
+            if (!on_board(*pos.geo, nx, ny)) continue;
             const int code = marks.code[cell_index(pos, nx, ny)];
             if (code == BLACK || code == WHITE) return true;  // winning-line stones are no neighbours
         }
@@ -48,12 +48,12 @@ CellIndex opening_move(const Position& pos) {
     if (pos.stone_count == 0) return order[0];
     StoneMarks marks;
     mark_stones(pos, marks);
-    for (int i = 0; i < pos.cell_count; ++i)
+    for (int i = 0; i < pos.geo->cell_count; ++i)
         if (marks.code[order[i]] == EMPTY && next_to_player_stone(pos, marks, order[i])) return order[i];
     return marks.code[order[0]] == EMPTY ? order[0] : NO_MOVE;
 }
 
-CellIndex fallback_move(Position& pos, int rule) {
+CellIndex fallback_move(Position& pos, Rule rule) {
     StoneMarks marks;
     mark_stones(pos, marks);
     const CellIndex* order = random_spiral(pos);
@@ -61,7 +61,7 @@ CellIndex fallback_move(Position& pos, int rule) {
     // Renju black passes over forbidden cells, which would lose at once.
     const bool shun_forbidden = rule == RULE_RENJU && pos.side_to_move == BLACK;
     if (shun_forbidden) rebuild_position(pos, rule);
-    for (int i = 0; i < pos.cell_count; ++i) {
+    for (int i = 0; i < pos.geo->cell_count; ++i) {
         const CellIndex cell = order[i];
         if (marks.code[cell] != EMPTY) continue;
         if (!shun_forbidden || !is_forbidden(pos, cell)) return cell;
@@ -70,10 +70,11 @@ CellIndex fallback_move(Position& pos, int rule) {
     return first_empty;
 }
 
-CellIndex choose_move(Position& pos, int rule) {
+CellIndex choose_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
+                      SearchState& state) {
     CellIndex move = opening_move(pos);
     if (move != NO_MOVE) return move;
-    move = search_move(pos, rule);
+    move = search_move(pos, rule, table, limits, state);
     if (move != NO_MOVE) return move;
     return fallback_move(pos, rule);
 }

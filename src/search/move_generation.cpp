@@ -6,21 +6,19 @@
 namespace {
 
 // A colour's combination value of a cell: 0..59 for plain cells, 202..255 for threats.
-template <int Rule>
+template <Rule R>
 inline int cell_value(const Position& pos, CellIndex cell, int colour) {
-    const LineEntry* line_table = line_table_for<Rule>(colour);
-    const uint8_t* combo_table =
-        (Rule == RULE_RENJU && colour == BLACK) ? ComboScoreRenjuTable : ComboScoreTable;
+    const LineEntry* line_table = line_table_for<R>(colour);
+    const uint8_t* combo_table = (R == RULE_RENJU && colour == BLACK) ? ComboScoreRenjuTable : ComboScoreTable;
     const int32_t(&codes)[4][4] = pos.cells[cell].line_code;
-    return combo_table[combo_index(line_table[codes[0][colour]].patternClass,
-                                   line_table[codes[1][colour]].patternClass,
+    return combo_table[combo_index(line_table[codes[0][colour]].patternClass, line_table[codes[1][colour]].patternClass,
                                    line_table[codes[2][colour]].patternClass,
                                    line_table[codes[3][colour]].patternClass)];
 }
 
 // Own value counts twice; among threats the own one outranks the opponent's of equal value.
 inline int candidate_score(int own, int opponent) {
-    if (own <= 199 && opponent <= 199) return 2 * own + opponent;
+    if (own <= SCORE_PLAIN_LIMIT && opponent <= SCORE_PLAIN_LIMIT) return 2 * own + opponent;
     if (own > opponent) return own + 4;
     return opponent;
 }
@@ -30,14 +28,14 @@ inline bool has_four(const Position& pos, int colour) {
     return counts[CAT_FOUR_WIN] + counts[CAT_FOUR_THREE] + counts[CAT_FOUR] > 0;
 }
 
-inline void add_candidate(Position& pos, CellIndex cell, int score) {
-    pos.candidates[pos.candidate_count++] = ScoredMove{static_cast<int16_t>(score), cell};
+inline void add_candidate(CandidateList& scratch, CellIndex cell, int score) {
+    scratch.moves[scratch.count++] = ScoredMove{static_cast<int16_t>(score), cell};
 }
 
-int copy_best_candidates(Position& pos, CellIndex* out, int max) {
-    sort_moves(pos.candidates, pos.candidate_count);
-    const int count = pos.candidate_count < max ? pos.candidate_count : max;
-    for (int i = 0; i < count; ++i) out[i] = pos.candidates[i].cell;
+int copy_best_candidates(CandidateList& scratch, CellIndex* out, int max) {
+    sort_moves(scratch.moves, scratch.count);
+    const int count = scratch.count < max ? scratch.count : max;
+    for (int i = 0; i < count; ++i) out[i] = scratch.moves[i].cell;
     return count;
 }
 
@@ -67,13 +65,13 @@ void sort_range(ScoredMove* entry, int lo, int hi) {
 
 void sort_moves(ScoredMove* moves, int count) { sort_range(moves, 0, count - 1); }
 
-template <int Rule>
+template <Rule R>
 int find_five_point(const Position& pos, int colour, CellIndex* out) {
-    for (int c = 0; c < pos.cell_count; ++c) {
+    for (int c = 0; c < pos.geo->cell_count; ++c) {
         const CellIndex cell = static_cast<CellIndex>(c);
         const CellState& state = pos.cells[cell];
         if (state.stone != EMPTY || state.star_count <= 0) continue;
-        if (cell_value<Rule>(pos, cell, colour) == SCORE_FIVE) {
+        if (cell_value<R>(pos, cell, colour) == SCORE_FIVE) {
             out[0] = cell;
             return 1;
         }
@@ -81,18 +79,18 @@ int find_five_point(const Position& pos, int colour, CellIndex* out) {
     return 0;
 }
 
-template <int Rule>
-int generate_root_moves(Position& pos, int side, CellIndex* out, int max) {
+template <Rule R>
+int generate_root_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max) {
     const int opponent = side ^ 3;
     CellIndex block = NO_MOVE;
     CellIndex win4 = NO_MOVE;
-    pos.candidate_count = 0;
-    for (int c = 0; c < pos.cell_count; ++c) {
+    scratch.count = 0;
+    for (int c = 0; c < pos.geo->cell_count; ++c) {
         const CellIndex cell = static_cast<CellIndex>(c);
         const CellState& state = pos.cells[cell];
         if (state.stone != EMPTY || state.zone_count <= 0) continue;
-        const int own = cell_value<Rule>(pos, cell, side);
-        const int opp = cell_value<Rule>(pos, cell, opponent);
+        const int own = cell_value<R>(pos, cell, side);
+        const int opp = cell_value<R>(pos, cell, opponent);
         if (own + opp == 0) continue;
         if (own == SCORE_FIVE) {
             out[0] = cell;
@@ -103,7 +101,7 @@ int generate_root_moves(Position& pos, int side, CellIndex* out, int max) {
         } else if (own == SCORE_FOUR_WIN) {
             win4 = cell;
         } else {
-            add_candidate(pos, cell, candidate_score(own, opp));
+            add_candidate(scratch, cell, candidate_score(own, opp));
         }
     }
     if (block != NO_MOVE) {
@@ -114,36 +112,34 @@ int generate_root_moves(Position& pos, int side, CellIndex* out, int max) {
         out[0] = win4;
         return 1;
     }
-    return copy_best_candidates(pos, out, max);
+    return copy_best_candidates(scratch, out, max);
 }
 
-template <int Rule>
-int generate_moves(Position& pos, int side, CellIndex* out, int max) {
+template <Rule R>
+int generate_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max) {
     const int opponent = side ^ 3;
-    if (has_four(pos, side)) return find_five_point<Rule>(pos, side, out);
-    if (has_four(pos, opponent)) return find_five_point<Rule>(pos, opponent, out);
-    pos.candidate_count = 0;
-    for (int c = 0; c < pos.cell_count; ++c) {
+    if (has_four(pos, side)) return find_five_point<R>(pos, side, out);
+    if (has_four(pos, opponent)) return find_five_point<R>(pos, opponent, out);
+    scratch.count = 0;
+    for (int c = 0; c < pos.geo->cell_count; ++c) {
         const CellIndex cell = static_cast<CellIndex>(c);
         const CellState& state = pos.cells[cell];
         if (state.stone != EMPTY || state.star_count <= 0) continue;
-        const int own = cell_value<Rule>(pos, cell, side);
-        const int opp = cell_value<Rule>(pos, cell, opponent);
+        const int own = cell_value<R>(pos, cell, side);
+        const int opp = cell_value<R>(pos, cell, opponent);
         if (own + opp == 0) continue;
         if (own == SCORE_FOUR_WIN) {
             out[0] = cell;
             return 1;
         }
-        add_candidate(pos, cell, candidate_score(own, opp));
+        add_candidate(scratch, cell, candidate_score(own, opp));
     }
-    return copy_best_candidates(pos, out, max);
+    return copy_best_candidates(scratch, out, max);
 }
 
-#define MORVIK_INSTANTIATE_MOVE_GENERATION(Rule)                                          \
-    template int find_five_point<Rule>(const Position&, int, CellIndex*);                 \
-    template int generate_root_moves<Rule>(Position&, int, CellIndex*, int);              \
-    template int generate_moves<Rule>(Position&, int, CellIndex*, int);
-
-MORVIK_INSTANTIATE_MOVE_GENERATION(RULE_FREESTYLE)
-MORVIK_INSTANTIATE_MOVE_GENERATION(RULE_STANDARD)
-MORVIK_INSTANTIATE_MOVE_GENERATION(RULE_RENJU)
+#define MORVIK_INSTANTIATE_MOVE_GENERATION(R)                                                   \
+    template int find_five_point<R>(const Position&, int, CellIndex*);                          \
+    template int generate_root_moves<R>(const Position&, CandidateList&, int, CellIndex*, int); \
+    template int generate_moves<R>(const Position&, CandidateList&, int, CellIndex*, int);
+MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_MOVE_GENERATION)
+#undef MORVIK_INSTANTIATE_MOVE_GENERATION

@@ -2,6 +2,11 @@
 
 namespace {
 
+// From this depth on the root list keeps its length.
+constexpr int ROOT_CUT_DEPTH_LIMIT = 20;
+// Lists this short are never cut.
+constexpr int ROOT_CUT_MIN_COUNT = 3;
+
 int find_root_move(const RootMoveList& list, CellIndex m) {
     for (int i = 0; i < list.count; ++i)
         if (list.moves[i] == m) return i;
@@ -38,7 +43,8 @@ bool record_root_value(RootIteration& it, RootMoveList& next, CellIndex m, int32
 }
 
 void prune_root_moves(RootMoveList& list, int depth, int first_count) {
-    if (list.count <= 3 || depth > 19) return;
-    const int limit = ((20 - depth) * first_count) / 20 + 1;
+    if (list.count <= ROOT_CUT_MIN_COUNT || depth >= ROOT_CUT_DEPTH_LIMIT) return;
+    // Keep a share of the first list that shrinks linearly with the depth.
+    const int limit = ((ROOT_CUT_DEPTH_LIMIT - depth) * first_count) / ROOT_CUT_DEPTH_LIMIT + 1;
     if (list.count > limit) list.count = limit;
 }

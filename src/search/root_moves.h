@@ -3,7 +3,14 @@
 
 #include <cstdint>
 
-#include "position/types.h"
+#include "core/types.h"
+
+constexpr int ROOT_MOVE_CAPACITY = 200;
+
+struct RootMoveList {
+    int32_t count;
+    CellIndex moves[ROOT_MOVE_CAPACITY];
+};
 
 // The running result of one iteration over the root moves.
 struct RootIteration {

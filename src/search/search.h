@@ -1,26 +1,66 @@
-// Alpha-beta and root search.
+// Alpha-beta and root search. Everything a search reads comes in as
+// arguments: the position, the table, the limits and its own state.
 #pragma once
 
 #include <cstdint>
 
+#include "core/rule.h"
 #include "position/position.h"
+#include "search/move_generation.h"
+#include "search/root_moves.h"
+#include "search/threat_search.h"
+#include "search/time_control.h"
+#include "search/transposition_table.h"
 
-template <int Rule>
-int32_t alpha_beta(Position& pos, int depth, int32_t alpha, int32_t beta, CellIndex previous_own,
-                   CellIndex last, int side);
+// alpha_beta reads the clock once in this many calls.
+constexpr uint32_t CALLS_PER_CLOCK_CHECK = 500;
+// Iterative deepening never goes past this depth, whatever the limits allow.
+constexpr int MAX_ITERATION_DEPTH = 99;
 
-template <int Rule>
-CellIndex root_search(Position& pos);
+// One engine's search: the scratch of the running search, the counters kept
+// from search to search, and the results of the latest one.
+struct SearchState {
+    // Scratch, set up afresh by every root search.
+    RootMoveList root_moves;
+    RootMoveList next_root_moves;
+    CandidateList candidates;
+    CellIndex best_move = NO_MOVE;
+    int32_t iteration_start = 0;
+    int32_t iteration_depth = 0;
+    // Set when the clock check abandons the search; every open call returns at
+    // once without storing or comparing anything, and the root answers the
+    // move of the last completed iteration.
+    bool stopped = false;
+
+    // Kept across searches.
+    uint32_t calls_since_clock_check = 0;
+    ThreatClock threat_clock;
+
+    // alpha_beta calls since the owner last zeroed it (the bench signature).
+    uint64_t nodes = 0;
+    // Of the latest search: the value of the last iteration that scored its
+    // moves (NO_VALUE when every iteration had a single move) and the nominal
+    // depth of its last completed iteration (0 when none completed).
+    int32_t last_value = NO_VALUE;
+    int last_depth = 0;
+};
+
+// The arguments of one search, passed down the recursion as one.
+struct SearchContext {
+    Position& pos;
+    TranspositionTable& table;
+    const SearchLimits& limits;
+    SearchState& state;
+};
+
+template <Rule R>
+int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, CellIndex previous_own, CellIndex last,
+                   int side);
+
+// Iterative deepening from the position's stones; the table keeps what it holds.
+template <Rule R>
+CellIndex root_search(SearchContext& c);
 
 // Clear the table and run the root search of the rule.
-CellIndex search_move(Position& pos, int rule);
-
-// alpha_beta calls since the counter was last reset (for the bench signature).
-uint64_t searched_nodes();
-void reset_searched_nodes();
-
-// Of the latest search: the nominal depth of its last completed iteration (0 when
-// none completed) and the value of the last iteration that scored its moves
-// (NO_VALUE when every iteration had a single move).
-int32_t last_search_value();
-int last_search_depth();
+CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
+                      SearchState& state);

@@ -7,7 +7,6 @@
 #include "patterns/pattern_tables.h"
 #include "position/forbidden.h"
 #include "position/line_codes.h"
-#include "protocol/time_control.h"
 
 namespace {
 
@@ -23,40 +22,40 @@ inline bool four_through(const Position& pos, CellIndex cell, int colour, const 
     return false;
 }
 
-// A crowded board can hold hundreds of thousands of four sequences from one
-// stone, and the search below has no other bound, so one call could hold a
-// think far past its budget between the clock checks of alpha_beta. It reads
-// the turn clock every 1024 fours; once the budget is spent it answers "no
-// win found" until the budget changes (the next think, or a new INFO time
-// value). A spent budget stays spent for the same turn_start and turn_budget,
-// so remembering it is safe; searches within their budget are unchanged.
-constexpr uint32_t FOURS_PER_CLOCK_CHECK = 1024;
-uint32_t fours_tried = 0;
-bool budget_spent = false;
-int32_t spent_turn_start = 0;
-int32_t spent_turn_budget = 0;
-
-inline bool out_of_time() {
-    const int32_t start = turn_start;
-    const int32_t budget = turn_budget;
-    if (budget_spent && start == spent_turn_start && budget == spent_turn_budget) return true;
-    if (++fours_tried % FOURS_PER_CLOCK_CHECK != 0 || !over_budget()) return false;
-    budget_spent = true;
-    spent_turn_start = start;
-    spent_turn_budget = budget;
+inline bool out_of_time(ThreatClock& clock, const SearchLimits& limits) {
+    const int32_t start = limits.start;
+    const int32_t budget = limits.budget;
+    if (clock.budget_spent && start == clock.spent_start && budget == clock.spent_budget) return true;
+    if (++clock.fours_tried % FOURS_PER_CLOCK_CHECK != 0 || !over_budget(limits)) return false;
+    clock.budget_spent = true;
+    clock.spent_start = start;
+    clock.spent_budget = budget;
     return true;
 }
 
 enum class Variant { PLAIN, RENJU_BLACK, RENJU_WHITE };
 
-// One algorithm for all four entry points. Attacker, defender and the two
-// tables are fixed per variant except the plain one, whose defender colour is
-// read from the stone on last.
+// What stays fixed through one threat search.
+struct FourSearch {
+    Position& pos;
+    ThreatClock& clock;
+    const SearchLimits& limits;
+    int attacker;
+    const LineEntry* attack_table;
+    const LineEntry* defend_table;
+};
+
+// One algorithm for all variants. Attacker, defender and the two tables are
+// fixed per variant except the plain one, whose defender colour is read from
+// the stone on last.
 template <Variant V>
-bool continuous_fours(Position& pos, CellIndex own, CellIndex last, int attacker,
-                      const LineEntry* attack_table, const LineEntry* defend_table) {
+bool continuous_fours(FourSearch& f4, CellIndex own, CellIndex last) {
+    Position& pos = f4.pos;
+    const int attacker = f4.attacker;
+    const LineEntry* const attack_table = f4.attack_table;
+    const LineEntry* const defend_table = f4.defend_table;
     const int defender = attacker ^ 3;
-    const CellList<32>& rays = pos.neighbours[own].ray;
+    const CellList<32>& rays = pos.geo->neighbours[own].ray;
     for (int i = 0; i < rays.count; ++i) {
         const CellIndex f = rays.cells[i];
         if (pos.cells[f].stone != EMPTY) continue;
@@ -64,18 +63,19 @@ bool continuous_fours(Position& pos, CellIndex own, CellIndex last, int attacker
         const int32_t(&codes)[4][4] = pos.cells[f].line_code;
         const LineEntry e[4] = {attack_table[codes[0][attacker]], attack_table[codes[1][attacker]],
                                 attack_table[codes[2][attacker]], attack_table[codes[3][attacker]]};
-        const int threat = ComboThreatTable[combo_index(e[0].patternClass, e[1].patternClass,
-                                                        e[2].patternClass, e[3].patternClass)];
+        const int threat =
+            ComboThreatTable[combo_index(e[0].patternClass, e[1].patternClass, e[2].patternClass, e[3].patternClass)];
         if (threat == THREAT_FIVE) return true;
         if (threat == THREAT_NONE) continue;
 
-        if (out_of_time()) return false;
+        if (out_of_time(f4.clock, f4.limits)) return false;
 
         int d = 0;
         while (!is_four_class(e[d].patternClass)) ++d;
         assert(d < 4);
 
         place_stone(pos, f, attacker);
+        if constexpr (COUNT_PLACEMENTS) ++pos.placements.threat_search;
         if constexpr (V == Variant::RENJU_BLACK) {
             if (is_forbidden(pos, f)) {
                 remove_stone(pos, f);
@@ -89,8 +89,9 @@ bool continuous_fours(Position& pos, CellIndex own, CellIndex last, int attacker
             continue;
         }
 
-        const CellIndex u = static_cast<CellIndex>(f + pos.dir_offset[d][e[d].keyPoints & 15]);
+        const CellIndex u = static_cast<CellIndex>(f + pos.geo->dir_offset[d][e[d].keyPoints & 15]);
         place_stone(pos, u, defender);
+        if constexpr (COUNT_PLACEMENTS) ++pos.placements.threat_search;
         if constexpr (V == Variant::RENJU_WHITE) {
             if (is_forbidden(pos, u)) {
                 remove_stone(pos, u);
@@ -98,7 +99,7 @@ bool continuous_fours(Position& pos, CellIndex own, CellIndex last, int attacker
                 return true;  // black's only defence is forbidden to it
             }
         }
-        const bool won = continuous_fours<V>(pos, f, u, attacker, attack_table, defend_table);
+        const bool won = continuous_fours<V>(f4, f, u);
         remove_stone(pos, u);
         remove_stone(pos, f);
         if (won) return true;
@@ -108,22 +109,24 @@ bool continuous_fours(Position& pos, CellIndex own, CellIndex last, int attacker
 
 }  // namespace
 
-template <int Rule>
-bool threat_search(Position& pos, CellIndex own, CellIndex last, int side) {
-    static_assert(Rule == RULE_FREESTYLE || Rule == RULE_STANDARD);
-    const LineEntry* table = line_table_for<Rule>(side);
-    return continuous_fours<Variant::PLAIN>(pos, own, last, side, table, table);
+template <Rule R>
+bool threat_search(Position& pos, ThreatClock& clock, const SearchLimits& limits, CellIndex own, CellIndex last,
+                   int side) {
+    if constexpr (R == RULE_RENJU) {
+        if (side == BLACK) {
+            FourSearch f4{pos, clock, limits, BLACK, LineTableRenju, LineTableFreestyle};
+            return continuous_fours<Variant::RENJU_BLACK>(f4, own, last);
+        }
+        FourSearch f4{pos, clock, limits, WHITE, LineTableFreestyle, LineTableRenju};
+        return continuous_fours<Variant::RENJU_WHITE>(f4, own, last);
+    } else {
+        const LineEntry* table = line_table_for<R>(side);
+        FourSearch f4{pos, clock, limits, side, table, table};
+        return continuous_fours<Variant::PLAIN>(f4, own, last);
+    }
 }
 
-bool threat_search_black(Position& pos, CellIndex own, CellIndex last) {
-    return continuous_fours<Variant::RENJU_BLACK>(pos, own, last, BLACK, LineTableRenju,
-                                                  LineTableFreestyle);
-}
-
-bool threat_search_white(Position& pos, CellIndex own, CellIndex last) {
-    return continuous_fours<Variant::RENJU_WHITE>(pos, own, last, WHITE, LineTableFreestyle,
-                                                  LineTableRenju);
-}
-
-template bool threat_search<RULE_FREESTYLE>(Position&, CellIndex, CellIndex, int);
-template bool threat_search<RULE_STANDARD>(Position&, CellIndex, CellIndex, int);
+#define MORVIK_INSTANTIATE_THREAT_SEARCH(R) \
+    template bool threat_search<R>(Position&, ThreatClock&, const SearchLimits&, CellIndex, CellIndex, int);
+MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_THREAT_SEARCH)
+#undef MORVIK_INSTANTIATE_THREAT_SEARCH

@@ -4,17 +4,22 @@
 
 #include <cstdint>
 
-#include "position/types.h"
+#include "core/types.h"
 
 constexpr int32_t NO_VALUE = static_cast<int32_t>(0x80808080);
-constexpr uint8_t EMPTY_BYTE = 0x80;
 constexpr uint8_t BOUND_EXACT = 0x81;
 constexpr uint8_t BOUND_UPPER = 0x82;
 constexpr uint8_t BOUND_LOWER = 0x83;
+constexpr int TT_MOVE_CAPACITY = 16;
+
+// The table an engine starts with: the default wanted size, cut to fit a
+// start-up memory limit (before any setting arrives) beside the working set.
+constexpr int32_t DEFAULT_HASH_SIZE_KIB = 655360;
+constexpr int64_t START_TABLE_LIMIT_BYTES = 50 * 1024 * 1024;
 
 // Up to 16 moves in their order; unused slots hold NO_MOVE.
 struct MoveList16 {
-    CellIndex moves[16];
+    CellIndex moves[TT_MOVE_CAPACITY];
 };
 
 // An entry written by an earlier search, or never written (all zero bytes),
@@ -24,24 +29,49 @@ struct TTEntry {
     uint32_t key_hi;
     int8_t depth;
     uint8_t bound;
-    uint16_t generation;    // the search that wrote it; 0 for none
+    uint16_t generation;  // the search that wrote it; 0 for none
     int32_t value;
     MoveList16 best_moves;  // ended by NO_MOVE when fewer than 16
 };
 static_assert(sizeof(TTEntry) == 48, "a table entry is 48 bytes");
 
-// Resize from hash_size and a memory limit in bytes (0 = no limit); answers the new size in bytes.
-int64_t tt_resize(int64_t limit);
+// The table of one engine. Until it is first sized, and whenever nothing else
+// can be had, every key shares the one fallback entry.
+struct TranspositionTable {
+    TranspositionTable() = default;
+    TranspositionTable(const TranspositionTable&) = delete;
+    TranspositionTable& operator=(const TranspositionTable&) = delete;
+    ~TranspositionTable();
+
+    TTEntry fallback_entry{};
+    TTEntry* entries = &fallback_entry;
+    uint64_t mask = 0;
+    int64_t size_bytes = static_cast<int64_t>(sizeof(TTEntry));
+    int64_t last_limit = 0;
+    bool sized_once = false;
+    uint16_t generation = 1;  // of the current search
+    uint64_t sweep_next = 0;  // the next entry to forget
+};
+
+// Resize to the largest power of two of entries within hash_size_kib and a
+// memory limit in bytes for the whole process (0 = no limit); answers the new
+// size in bytes. After the first sizing, a repeated limit changes nothing.
+int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limit);
 // Empties the table for a new search at a cost independent of its size.
-void tt_clear();
-int32_t tt_probe(uint64_t key, int depth, int32_t alpha, int32_t beta);
-int tt_get_moves(uint64_t key, CellIndex* out);
-void tt_store(uint64_t key, int depth, int32_t value, uint8_t bound, const CellIndex* moves, int count);
-void tt_free();
+void tt_clear(TranspositionTable& table);
+void tt_free(TranspositionTable& table);
 // Writes every page of the table once, so that timings do not include the
 // operating system supplying them (benchmarks only; a search never needs it).
-void tt_touch_all();
+void tt_touch_all(TranspositionTable& table);
 
-// Current size in bytes and number of entries (2^n, or 1 for the fallback entry).
-int64_t tt_size_bytes();
-int64_t tt_entry_count();
+inline TTEntry& tt_slot(const TranspositionTable& table, uint64_t key) {
+    return table.entries[static_cast<uint32_t>(key) & table.mask];
+}
+
+int32_t tt_probe(const TranspositionTable& table, uint64_t key, int depth, int32_t alpha, int32_t beta);
+int tt_get_moves(const TranspositionTable& table, uint64_t key, CellIndex* out);
+void tt_store(TranspositionTable& table, uint64_t key, int depth, int32_t value, uint8_t bound, const CellIndex* moves,
+              int count);
+
+// Number of entries: 2^n, or 1 for the fallback entry.
+inline int64_t tt_entry_count(const TranspositionTable& table) { return static_cast<int64_t>(table.mask) + 1; }

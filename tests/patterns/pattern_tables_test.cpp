@@ -106,9 +106,9 @@ struct LineCase {
     const char* line;
     int table;  // 0 Freestyle, 1 Exact, 2 Renju
     int cls;
-    int score;      // -1: not checked
-    int key;        // -1: not checked
-    int more;       // -1: not checked
+    int score;  // -1: not checked
+    int key;    // -1: not checked
+    int more;   // -1: not checked
 };
 
 TEST_F(PatternTables, WorkedLineExamples) {

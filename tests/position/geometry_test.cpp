@@ -4,32 +4,33 @@
 #include <utility>
 #include <vector>
 
-#include "position/position.h"
+#include "position/geometry.h"
+#include "text_board.h"
 
 namespace {
 
-std::unique_ptr<Position> make_board(int width, int height) {
-    auto pos = std::make_unique<Position>();
-    init_geometry(*pos, width, height);
+std::unique_ptr<Geometry> make_board(int width, int height) {
+    auto pos = std::make_unique<Geometry>();
+    build_geometry(*pos, width, height);
     return pos;
 }
 
 using XY = std::pair<int, int>;
 
-XY xy_of(const Position& pos, CellIndex cell) {
+XY xy_of(const Geometry& pos, CellIndex cell) {
     int x, y;
     cell_xy(pos, cell, x, y);
     return {x, y};
 }
 
-std::vector<XY> spiral_prefix(const Position& pos, int k, int n) {
+std::vector<XY> spiral_prefix(const Geometry& pos, int k, int n) {
     std::vector<XY> cells;
     for (int i = 0; i < n; ++i) cells.push_back(xy_of(pos, pos.spiral_order[k][i]));
     return cells;
 }
 
 template <int Capacity>
-std::vector<XY> list_xy(const Position& pos, const CellList<Capacity>& list) {
+std::vector<XY> list_xy(const Geometry& pos, const CellList<Capacity>& list) {
     std::vector<XY> cells;
     for (int i = 0; i < list.count; ++i) cells.push_back(xy_of(pos, list.cells[i]));
     return cells;
@@ -38,11 +39,8 @@ std::vector<XY> list_xy(const Position& pos, const CellList<Capacity>& list) {
 TEST(Geometry, SpiralZeroOnSevenByFive) {
     // Each entry is the cell's place in ordering 0.
     const int expected[5][7] = {
-        {34, 33, 32, 31, 30, 29, 28},
-        {15, 14, 13, 12, 11, 10, 27},
-        {16, 3, 2, 1, 0, 9, 26},
-        {17, 4, 5, 6, 7, 8, 25},
-        {18, 19, 20, 21, 22, 23, 24},
+        {34, 33, 32, 31, 30, 29, 28}, {15, 14, 13, 12, 11, 10, 27}, {16, 3, 2, 1, 0, 9, 26},
+        {17, 4, 5, 6, 7, 8, 25},      {18, 19, 20, 21, 22, 23, 24},
     };
     auto pos = make_board(7, 5);
     for (int y = 0; y < 5; ++y)
@@ -91,8 +89,9 @@ TEST(Geometry, CornerCellLists) {
     const CellNeighbours& corner = pos->neighbours[cell_index(*pos, 0, 0)];
     EXPECT_EQ(corner.zone.count, 11);
     EXPECT_EQ(corner.star.count, 6);
-    EXPECT_EQ(list_xy(*pos, corner.ray), (std::vector<XY>{{1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}, {2, 2},
-                                                          {3, 0}, {0, 3}, {3, 3}, {4, 0}, {0, 4}, {4, 4}}));
+    EXPECT_EQ(list_xy(*pos, corner.ray),
+              (std::vector<XY>{
+                  {1, 0}, {0, 1}, {1, 1}, {2, 0}, {0, 2}, {2, 2}, {3, 0}, {0, 3}, {3, 3}, {4, 0}, {0, 4}, {4, 4}}));
 }
 
 TEST(Geometry, InteriorCellListsAreFullAndInOrder) {
@@ -130,7 +129,8 @@ TEST(Geometry, RayStepsCountOnBoardCells) {
     for (const Case& c : cases) {
         const CellIndex cell = cell_index(*pos, c.cell.first, c.cell.second);
         for (int ray = 0; ray < RAY_COUNT; ++ray)
-            EXPECT_EQ(pos->ray_steps[cell][ray], c.steps[ray]) << c.cell.first << "," << c.cell.second << " ray " << ray;
+            EXPECT_EQ(pos->ray_steps[cell][ray], c.steps[ray])
+                << c.cell.first << "," << c.cell.second << " ray " << ray;
     }
 }
 
@@ -149,7 +149,7 @@ TEST(Geometry, CellIndexRoundTrip) {
 
 TEST(Geometry, SmallerBoardLeavesNothingBehind) {
     auto pos = make_board(20, 20);
-    init_geometry(*pos, 6, 5);
+    build_geometry(*pos, 6, 5);
     EXPECT_EQ(pos->cell_count, 30);
     for (int k = 0; k < 8; ++k)
         for (int i = 30; i < MAX_CELLS; ++i) ASSERT_EQ(pos->spiral_order[k][i], 0);
@@ -160,19 +160,13 @@ TEST(Geometry, SmallerBoardLeavesNothingBehind) {
     }
 }
 
-TEST(Geometry, GeometryLeavesStonesAndSearchStateAlone) {
-    auto pos = make_board(15, 15);
-    pos->stone_count = 3;
-    pos->best_move = 42;
-    pos->iteration_depth = 7;
-    init_geometry(*pos, 9, 9);
-    EXPECT_EQ(pos->stone_count, 3);
-    EXPECT_EQ(pos->best_move, 42);
-    clear_search_state(*pos);
-    EXPECT_EQ(pos->best_move, 0);
-    EXPECT_EQ(pos->iteration_depth, 0);
-    EXPECT_EQ(pos->stone_count, 3);
-    EXPECT_EQ(pos->width, 9);
+TEST(Geometry, NewSizeLeavesTheStonesAlone) {
+    TextBoard board = empty_board(15, 15);
+    board->stone_count = 3;
+    build_geometry(*board.geo, 9, 9);
+    EXPECT_EQ(board->stone_count, 3);
+    EXPECT_EQ(board->geo->width, 9);
+    EXPECT_EQ(board->geo->cell_count, 81);
 }
 
 }  // namespace

@@ -6,17 +6,17 @@
 #include <random>
 #include <vector>
 
+#include "text_board.h"
+
 namespace {
 
 constexpr int DX[4] = {1, 0, -1, 1};
 constexpr int DY[4] = {0, 1, 1, 1};
 
-std::unique_ptr<Position> empty_board(int width, int height) {
-    auto pos = std::make_unique<Position>();
-    init_geometry(*pos, width, height);
-    clear_search_state(*pos);
-    set_empty_board_codes(*pos);
-    return pos;
+TextBoard board_with_codes(int width, int height) {
+    TextBoard board = empty_board(width, height);
+    set_empty_board_codes(*board);
+    return board;
 }
 
 // The code of a cell read straight off the board: digit 2k-2 for distance k on
@@ -27,9 +27,9 @@ int32_t scanned_code(const Position& pos, int x, int y, int d, int view) {
         for (int side : {-1, 1}) {
             const int nx = x + side * k * DX[d], ny = y + side * k * DY[d];
             int digit;
-            if (nx < 0 || nx >= pos.width || ny < 0 || ny >= pos.height) digit = 2;
+            if (nx < 0 || nx >= pos.geo->width || ny < 0 || ny >= pos.geo->height) digit = 2;
             else {
-                const int stone = pos.cells[nx + ny * pos.width].stone;
+                const int stone = pos.cells[nx + ny * pos.geo->width].stone;
                 digit = stone == 0 || view == 0 || view == 3 ? 0 : stone == view ? 1 : 2;
             }
             code += digit * weight;
@@ -39,16 +39,17 @@ int32_t scanned_code(const Position& pos, int x, int y, int d, int view) {
 }
 
 void expect_codes_match_board(const Position& pos) {
-    for (int y = 0; y < pos.height; ++y)
-        for (int x = 0; x < pos.width; ++x)
+    for (int y = 0; y < pos.geo->height; ++y)
+        for (int x = 0; x < pos.geo->width; ++x)
             for (int d = 0; d < 4; ++d)
                 for (int v = 0; v < 4; ++v)
-                    ASSERT_EQ(pos.cells[x + y * pos.width].line_code[d][v], scanned_code(pos, x, y, d, v))
-                        << pos.width << "x" << pos.height << " cell " << x << "," << y << " d" << d << " v" << v;
+                    ASSERT_EQ(pos.cells[x + y * pos.geo->width].line_code[d][v], scanned_code(pos, x, y, d, v))
+                        << pos.geo->width << "x" << pos.geo->height << " cell " << x << "," << y << " d" << d << " v"
+                        << v;
 }
 
 TEST(LineCodes, EmptyBoardCodesCarryTheEdge) {
-    auto pos = empty_board(15, 15);
+    auto pos = board_with_codes(15, 15);
     auto code = [&](int x, int y, int d) { return pos->cells[cell_index(*pos, x, y)].line_code[d]; };
     for (int v = 0; v < 4; ++v) {
         for (int d = 0; d < 4; ++d) EXPECT_EQ(code(7, 7, d)[v], 0);
@@ -63,15 +64,14 @@ TEST(LineCodes, EmptyBoardCodesCarryTheEdge) {
 }
 
 TEST(LineCodes, StoneEntersTheCodesAroundIt) {
-    auto pos = empty_board(15, 15);
+    auto pos = board_with_codes(15, 15);
     place_stone(*pos, cell_index(*pos, 7, 7), BLACK);
     struct Case {
         int x, y, d, view1, view2;
     };
     const Case cases[] = {
-        {8, 7, 0, 1, 2}, {6, 7, 0, 3, 6}, {7, 8, 1, 1, 2}, {7, 6, 1, 3, 6},
-        {6, 8, 2, 1, 2}, {8, 6, 2, 3, 6}, {8, 8, 3, 1, 2}, {6, 6, 3, 3, 6},
-        {12, 7, 0, 50787, 57348},
+        {8, 7, 0, 1, 2}, {6, 7, 0, 3, 6}, {7, 8, 1, 1, 2}, {7, 6, 1, 3, 6},          {6, 8, 2, 1, 2},
+        {8, 6, 2, 3, 6}, {8, 8, 3, 1, 2}, {6, 6, 3, 3, 6}, {12, 7, 0, 50787, 57348},
     };
     for (const Case& c : cases) {
         const CellState& n = pos->cells[cell_index(*pos, c.x, c.y)];
@@ -83,7 +83,7 @@ TEST(LineCodes, StoneEntersTheCodesAroundIt) {
     EXPECT_EQ(pos->cells[cell_index(*pos, 7, 7)].line_code[0][BLACK], 0);  // a stone is not in its own code
 
     remove_stone(*pos, cell_index(*pos, 7, 7));
-    auto fresh = empty_board(15, 15);
+    auto fresh = board_with_codes(15, 15);
     for (int c = 0; c < 225; ++c)
         for (int d = 0; d < 4; ++d)
             for (int v = 0; v < 4; ++v) ASSERT_EQ(pos->cells[c].line_code[d][v], fresh->cells[c].line_code[d][v]);
@@ -91,7 +91,7 @@ TEST(LineCodes, StoneEntersTheCodesAroundIt) {
 }
 
 TEST(LineCodes, WinningLineStoneBlocksBothColours) {
-    auto pos = empty_board(15, 15);
+    auto pos = board_with_codes(15, 15);
     place_stone(*pos, cell_index(*pos, 7, 7), WINNING_LINE);
     const CellState& n = pos->cells[cell_index(*pos, 8, 7)];
     EXPECT_EQ(n.line_code[0][BLACK], 2);
@@ -107,7 +107,7 @@ TEST(LineCodes, RandomPlaceAndRemoveMatchTheBoardOnEverySize) {
     for (int side = 5; side <= 32; ++side) sizes.push_back({side, side});
     sizes.insert(sizes.end(), {{5, 32}, {32, 5}, {7, 12}, {19, 6}});
     for (auto [width, height] : sizes) {
-        auto pos = empty_board(width, height);
+        auto pos = board_with_codes(width, height);
         std::vector<CellIndex> placed;
         const int cells = width * height;
         for (int step = 0; step < 3 * cells; ++step) {

@@ -9,29 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "search/zobrist.h"
+#include "position/evaluation.h"
+#include "position/hash_keys.h"
+#include "text_board.h"
 
 namespace {
 
 class MoveMaking : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        init_pattern_tables();
-        make_zobrist_keys();
-    }
+    static void SetUpTestSuite() { init_tables_once(); }
 };
 
 struct Stone {
     int x, y, code;
 };
 
-std::unique_ptr<Position> rebuilt(int width, int height, int rule, const std::vector<Stone>& stones) {
-    auto pos = std::make_unique<Position>();
-    init_geometry(*pos, width, height);
-    pos->stone_count = 0;
-    for (const Stone& s : stones) pos->stones[pos->stone_count++] = {cell_index(*pos, s.x, s.y), s.code};
-    rebuild_position(*pos, rule);
-    return pos;
+TextBoard rebuilt(int width, int height, int rule, const std::vector<Stone>& stones) {
+    TextBoard board = empty_board(width, height);
+    Position& pos = *board;
+    for (const Stone& s : stones) pos.stones[pos.stone_count++] = {cell_index(pos, s.x, s.y), s.code};
+    rebuild_position(pos, static_cast<Rule>(rule));
+    return board;
 }
 
 // ---- Reference: everything recomputed from the stones on the board ----
@@ -39,7 +37,9 @@ std::unique_ptr<Position> rebuilt(int width, int height, int rule, const std::ve
 constexpr int DX[4] = {1, 0, -1, 1};
 constexpr int DY[4] = {0, 1, 1, 1};
 
-bool on_board(const Position& pos, int x, int y) { return x >= 0 && x < pos.width && y >= 0 && y < pos.height; }
+bool on_board(const Position& pos, int x, int y) {
+    return x >= 0 && x < pos.geo->width && y >= 0 && y < pos.geo->height;
+}
 
 int32_t scanned_code(const Position& pos, int x, int y, int d, int view) {
     int32_t code = 0, weight = 1;
@@ -48,7 +48,7 @@ int32_t scanned_code(const Position& pos, int x, int y, int d, int view) {
             const int nx = x + side * k * DX[d], ny = y + side * k * DY[d];
             int digit = 2;
             if (on_board(pos, nx, ny)) {
-                const int stone = pos.cells[nx + ny * pos.width].stone;
+                const int stone = pos.cells[nx + ny * pos.geo->width].stone;
                 digit = stone == 0 || view == 0 || view == 3 ? 0 : stone == view ? 1 : 2;
             }
             code += digit * weight;
@@ -71,20 +71,20 @@ struct Reference {
 
 Reference recompute(const Position& pos, int rule) {
     Reference ref;
-    ref.codes.resize(pos.cell_count);
-    ref.star.assign(pos.cell_count, 0);
-    for (int y = 0; y < pos.height; ++y)
-        for (int x = 0; x < pos.width; ++x) {
-            const int cell = x + y * pos.width;
+    ref.codes.resize(pos.geo->cell_count);
+    ref.star.assign(pos.geo->cell_count, 0);
+    for (int y = 0; y < pos.geo->height; ++y)
+        for (int x = 0; x < pos.geo->width; ++x) {
+            const int cell = x + y * pos.geo->width;
             for (int d = 0; d < 4; ++d)
                 for (int v = 0; v < 4; ++v) ref.codes[cell][d][v] = scanned_code(pos, x, y, d, v);
             for (int d = 0; d < 4; ++d)
                 for (int k : {-2, -1, 1, 2}) {
                     const int nx = x + k * DX[d], ny = y + k * DY[d];
-                    if (on_board(pos, nx, ny) && pos.cells[nx + ny * pos.width].stone != 0) ++ref.star[cell];
+                    if (on_board(pos, nx, ny) && pos.cells[nx + ny * pos.geo->width].stone != 0) ++ref.star[cell];
                 }
         }
-    for (int cell = 0; cell < pos.cell_count; ++cell) {
+    for (int cell = 0; cell < pos.geo->cell_count; ++cell) {
         const int code = pos.cells[cell].stone;
         if (code == 0) continue;
         const LineEntry* table = reference_table(rule, code);
@@ -101,7 +101,7 @@ Reference recompute(const Position& pos, int rule) {
 
 void expect_matches_board(const Position& pos, int rule) {
     const Reference ref = recompute(pos, rule);
-    for (int cell = 0; cell < pos.cell_count; ++cell) {
+    for (int cell = 0; cell < pos.geo->cell_count; ++cell) {
         ASSERT_EQ(pos.cells[cell].star_count, ref.star[cell]) << "cell " << cell;
         for (int d = 0; d < 4; ++d)
             for (int v = 0; v < 4; ++v)
@@ -134,7 +134,7 @@ TEST_F(MoveMaking, EvaluationOfWorkedPositions) {
         const char* name;
         int rule;
         std::vector<Stone> stones;
-        int colour;  // tally checked
+        int colour;                            // tally checked
         int category, category_stones, score;  // score -1: not checked
         int32_t black_view, white_view;
     };
@@ -165,7 +165,6 @@ TEST_F(MoveMaking, EvaluationOfWorkedPositions) {
         if (c.white_view != -1) {
             EXPECT_EQ(evaluate(*pos, WHITE), c.white_view);
         }
-        EXPECT_EQ(pos->best_move, NO_MOVE);
         expect_matches_board(*pos, c.rule);
     }
 }
@@ -173,15 +172,15 @@ TEST_F(MoveMaking, EvaluationOfWorkedPositions) {
 TEST_F(MoveMaking, WinningLineStoneBlocksBothColours) {
     auto pos = rebuilt(15, 15, RULE_FREESTYLE, {{7, 7, WINNING_LINE}, {8, 7, BLACK}, {6, 7, WHITE}});
     const CellState& right = pos->cells[cell_index(*pos, 9, 7)];
-    EXPECT_EQ(right.line_code[0][BLACK] % 9, 1);  // own stone at distance 1 on the left
-    EXPECT_EQ(right.line_code[0][BLACK] / 9 % 3, 2);               // the winning-line stone blocks at distance 2
+    EXPECT_EQ(right.line_code[0][BLACK] % 9, 1);      // own stone at distance 1 on the left
+    EXPECT_EQ(right.line_code[0][BLACK] / 9 % 3, 2);  // the winning-line stone blocks at distance 2
     EXPECT_EQ(right.line_code[0][WHITE] / 9 % 3, 2);
 }
 
 TEST_F(MoveMaking, HashKeyIsTheXorOfTheStoneList) {
     auto pos = rebuilt(15, 15, RULE_RENJU, {{7, 7, BLACK}, {8, 8, WHITE}, {0, 0, WINNING_LINE}});
-    const uint64_t expected = zobrist_key(cell_index(*pos, 7, 7), BLACK) ^ zobrist_key(cell_index(*pos, 8, 8), WHITE) ^
-                              zobrist_key(cell_index(*pos, 0, 0), WINNING_LINE);
+    const uint64_t expected = hash_key(cell_index(*pos, 7, 7), BLACK) ^ hash_key(cell_index(*pos, 8, 8), WHITE) ^
+                              hash_key(cell_index(*pos, 0, 0), WINNING_LINE);
     EXPECT_EQ(pos->hash_key, expected);
     make_move<RULE_RENJU>(*pos, cell_index(*pos, 3, 3), BLACK);
     EXPECT_EQ(pos->hash_key, expected);
@@ -195,10 +194,10 @@ TEST_F(MoveMaking, ZoneCountFollowsOnlyTheStoneList) {
                                                    {0, 2}, {1, 2}, {2, 2}, {0, 3}, {3, 3}};
     auto zone_counts = [&] {
         std::vector<int> counts;
-        for (int c = 0; c < pos->cell_count; ++c) counts.push_back(pos->cells[c].zone_count);
+        for (int c = 0; c < pos->geo->cell_count; ++c) counts.push_back(pos->cells[c].zone_count);
         return counts;
     };
-    std::vector<int> expected(pos->cell_count, 0);
+    std::vector<int> expected(pos->geo->cell_count, 0);
     for (auto [x, y] : zone) expected[cell_index(*pos, x, y)] = 1;
     EXPECT_EQ(zone_counts(), expected);
     make_move<RULE_FREESTYLE>(*pos, cell_index(*pos, 1, 1), WHITE);

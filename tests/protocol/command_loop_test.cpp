@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "move_text.h"
 #include "protocol/game_record.h"
 #include "protocol/settings.h"
 #include "session.h"
@@ -12,23 +13,19 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// "x,y" on a width x height board.
-bool is_move_on_board(const std::string& line, int width, int height) {
-    int x = -1, y = -1;
-    char rest = 0;
-    if (std::sscanf(line.c_str(), "%d,%d%c", &x, &y, &rest) != 2) return false;
-    return x >= 0 && x < width && y >= 0 && y < height;
-}
-
-class Session : public ::testing::Test {
+// Each test runs its session on the fixture's engine and then looks at its state.
+class Session : public ::testing::Test, public TestEngine {
 protected:
-    void TearDown() override { reset_engine_state(); }
+    Lines run_session(const std::string& input) {
+        run_lines(engine, "INFO timeout_turn 300\n");
+        return run_lines(engine, input);
+    }
 };
 
 TEST_F(Session, CommandWordsInAnyCase) {
     EXPECT_EQ(run_session("START 15\n  start 15\nStArT\t15\nSTARTX 15\nEND\n"),
               (Lines{"OK", "OK", "OK", "UNKNOWN STARTX 15"}));
-    EXPECT_EQ(game_record.width, 15);
+    EXPECT_EQ(engine.record.width, 15);
 }
 
 TEST_F(Session, UnknownLinesAreRepeatedWhole) {
@@ -41,7 +38,7 @@ TEST_F(Session, BadParametersAreRefusedWithoutEffect) {
               (Lines{"ERROR bad START parameter", "ERROR bad START parameter", "ERROR bad TURN parameters",
                      "ERROR bad TURN parameters", "ERROR bad RECTSTART parameters", "ERROR bad TAKEBACK parameters",
                      "ERROR bad PLAY parameters"}));
-    EXPECT_FALSE(board_ready);
+    EXPECT_FALSE(engine.record.board_ready);
 }
 
 TEST_F(Session, BeginFirstSetsUpTheDefaultBoard) {
@@ -50,7 +47,7 @@ TEST_F(Session, BeginFirstSetsUpTheDefaultBoard) {
     EXPECT_EQ(lines[0], "MESSAGE Width: 20, Height: 20, Rule: Freestyle");
     EXPECT_EQ(lines[1], "MESSAGE max_memory = 367001600, timeout_turn = 300, timeout_match = 86400000");
     EXPECT_TRUE(is_move_on_board(lines[2], 20, 20)) << lines[2];
-    EXPECT_EQ(game_record.count, 1);
+    EXPECT_EQ(engine.record.count, 1);
 }
 
 TEST_F(Session, RuleReachesTheSetUpReport) {
@@ -76,13 +73,13 @@ TEST_F(Session, PlayEchoesEvenARefusedMove) {
 TEST_F(Session, BoardAnswersWithAMoveAndYxboardDoesNot) {
     const Lines yx = run_session("START 15\nYXBOARD\n7,7,1\n8,8,2\nDONE\nEND\n");
     EXPECT_EQ(yx, Lines{"OK"});
-    EXPECT_EQ(game_record.count, 2);
+    EXPECT_EQ(engine.record.count, 2);
 
     const Lines board = run_session("START 15\nBOARD\n7,7,1\n8,8,2\n9,9,2\nDONE\nEND\n");
     ASSERT_EQ(board.size(), 2u);
     EXPECT_TRUE(is_move_on_board(board[1], 15, 15));
-    EXPECT_EQ(game_record.count, 4);
-    EXPECT_EQ(game_record.moves[3].who, WHO_OWN);
+    EXPECT_EQ(engine.record.count, 4);
+    EXPECT_EQ(engine.record.moves[3].who, WHO_OWN);
 }
 
 TEST_F(Session, EndOfInputInsideABoardBlockEndsWithoutAThink) {
@@ -103,7 +100,7 @@ TEST_F(Session, FullBoardHasNoSpace) {
     input += "TURN 4,4\nEND\n";
     const Lines lines = run_session(input);
     EXPECT_EQ(lines.back(), "ERROR No space");
-    EXPECT_EQ(game_record.count, 25);
+    EXPECT_EQ(engine.record.count, 25);
 }
 
 TEST_F(Session, ShowForbiddenOutsideRenjuIsEmpty) {
@@ -127,7 +124,7 @@ TEST_F(Session, RectangularBoard) {
 
 TEST_F(Session, NothingAfterEndIsRead) {
     EXPECT_EQ(run_session("END\nSTART 15\n"), Lines{});
-    EXPECT_FALSE(board_ready);
+    EXPECT_FALSE(engine.record.board_ready);
 }
 
 TEST_F(Session, OverlongLineIsCutAndItsRestDropped) {
@@ -136,7 +133,7 @@ TEST_F(Session, OverlongLineIsCutAndItsRestDropped) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "UNKNOWN XX" + std::string(1013, 'q'));
     EXPECT_EQ(lines[1].rfind("name=\"morvik\"", 0), 0u);
-    EXPECT_FALSE(board_ready);
+    EXPECT_FALSE(engine.record.board_ready);
 }
 
 TEST_F(Session, CommandsThatDoNotWaitDuringAThink) {
@@ -149,14 +146,14 @@ TEST_F(Session, CommandsThatDoNotWaitDuringAThink) {
     const bool move_first = is_move_on_board(lines[1], 15, 15);
     EXPECT_TRUE(is_move_on_board(lines[move_first ? 1 : 2], 15, 15));
     EXPECT_EQ(lines[move_first ? 2 : 1].rfind("name=", 0), 0u);
-    EXPECT_EQ(engine_settings.time_left, 500);
-    EXPECT_EQ(engine_settings.max_depth, 3);
+    EXPECT_EQ(engine.settings.time_left, 500);
+    EXPECT_EQ(engine.settings.max_depth, 3);
 }
 
 TEST_F(Session, StartMidGameClearsTheRecord) {
     run_session("START 15\nTURN 7,7\nSTART 20\nEND\n");
-    EXPECT_EQ(game_record.count, 0);
-    EXPECT_EQ(game_record.width, 20);
+    EXPECT_EQ(engine.record.count, 0);
+    EXPECT_EQ(engine.record.width, 20);
 }
 
 }  // namespace

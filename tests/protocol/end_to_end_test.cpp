@@ -8,20 +8,11 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "move_text.h"
 #include "position/forbidden.h"
 #include "text_board.h"
 
 namespace {
-
-bool parse_move(const std::string& line, int& x, int& y) {
-    char rest = 0;
-    return std::sscanf(line.c_str(), "%d,%d%c", &x, &y, &rest) == 2;
-}
-
-bool is_move(const std::string& line) {
-    int x, y;
-    return parse_move(line, x, y);
-}
 
 std::string expect_line(EngineProcess& engine) {
     std::string line;
@@ -96,10 +87,7 @@ void send_position(EngineProcess& engine, const std::vector<Placed>& game) {
 
 // The FORBID reply for the position, worked out in this process.
 std::string forbid_reply_for(const std::vector<Placed>& game) {
-    init_tables_once();
-    auto pos = std::make_unique<Position>();
-    init_geometry(*pos, 15, 15);
-    pos->stone_count = 0;
+    const TextBoard pos = empty_board(15, 15);
     for (const Placed& p : game) pos->stones[pos->stone_count++] = {cell_index(*pos, p.x, p.y), p.colour};
     std::vector<CellIndex> points(MAX_CELLS);
     const int count = list_forbidden(*pos, points.data(), RULE_RENJU);

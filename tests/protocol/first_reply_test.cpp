@@ -32,9 +32,8 @@ TEST(FirstReply, ComesWithinTheLimitUnderTheManagersMemory) {
         const auto asked = std::chrono::steady_clock::now();
         engine.send_raw(request);
         ASSERT_TRUE(engine.read_line(line)) << "no reply";
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - asked)
-                                 .count();
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
         int x = -1, y = -1;
         EXPECT_EQ(std::sscanf(line.c_str(), "%d,%d", &x, &y), 2) << line;
         EXPECT_LE(elapsed, limit + SLACK_MS) << "first reply at timeout_turn " << limit;

@@ -11,13 +11,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Record : public ::testing::Test {
+class Record : public ::testing::Test, public TestEngine {
 protected:
-    void SetUp() override {
-        reset_settings();
-        reset_game_record();
-    }
-    void TearDown() override { reset_game_record(); }
 };
 
 TEST_F(Record, BoardSizesOutsideFiveToThirtyTwoAreRefused) {
@@ -25,54 +20,58 @@ TEST_F(Record, BoardSizesOutsideFiveToThirtyTwoAreRefused) {
         int32_t width, height;
         const char* reply;
     } cases[] = {
-        {4, 15, "ERROR Minimal board size is 5*5"},  {15, 4, "ERROR Minimal board size is 5*5"},
-        {4, 40, "ERROR Minimal board size is 5*5"},  {33, 15, "ERROR Maximal board size is 32*32"},
-        {15, 33, "ERROR Maximal board size is 32*32"}, {-1, -1, "ERROR Minimal board size is 5*5"},
-        {5, 5, "OK"},                                {32, 32, "OK"},
+        {4, 15, "ERROR Minimal board size is 5*5"},
+        {15, 4, "ERROR Minimal board size is 5*5"},
+        {4, 40, "ERROR Minimal board size is 5*5"},
+        {33, 15, "ERROR Maximal board size is 32*32"},
+        {15, 33, "ERROR Maximal board size is 32*32"},
+        {-1, -1, "ERROR Minimal board size is 5*5"},
+        {5, 5, "OK"},
+        {32, 32, "OK"},
         {7, 30, "OK"},
     };
     for (const Case& c : cases) {
         {
-            ReplyCapture setup;
-            setup_board(12, 9, true);
+            ReplyCapture setup(engine);
+            setup_board(engine, 12, 9, true);
         }
-        ASSERT_TRUE(record_move(1, 1, WHO_OWN));
-        ReplyCapture capture;
-        setup_board(c.width, c.height, true);
+        ASSERT_TRUE(record_move(engine, 1, 1, WHO_OWN));
+        ReplyCapture capture(engine);
+        setup_board(engine, c.width, c.height, true);
         EXPECT_EQ(capture.lines(), Lines{c.reply}) << c.width << "x" << c.height;
         const bool accepted = std::string(c.reply) == "OK";
-        EXPECT_EQ(game_record.width, accepted ? c.width : 12);
-        EXPECT_EQ(game_record.height, accepted ? c.height : 9);
-        EXPECT_EQ(game_record.count, accepted ? 0 : 1);
-        EXPECT_EQ(engine_position.width, game_record.width);
-        EXPECT_EQ(engine_position.cell_count, game_record.width * game_record.height);
+        EXPECT_EQ(engine.record.width, accepted ? c.width : 12);
+        EXPECT_EQ(engine.record.height, accepted ? c.height : 9);
+        EXPECT_EQ(engine.record.count, accepted ? 0 : 1);
+        EXPECT_EQ(engine.geometry.width, engine.record.width);
+        EXPECT_EQ(engine.geometry.cell_count, engine.record.width * engine.record.height);
     }
 }
 
 TEST_F(Record, DefaultBoardReportsItselfOnce) {
-    handle_info("INFO rule 4");
-    ReplyCapture capture;
-    ensure_board();
-    ensure_board();
-    EXPECT_EQ(capture.lines(), (Lines{"MESSAGE Width: 20, Height: 20, Rule: Renju",
-                                      "MESSAGE max_memory = 367001600, timeout_turn = 5000, timeout_match = 86400000"}));
-    EXPECT_TRUE(board_ready);
-    EXPECT_EQ(engine_position.cell_count, 400);
-    reset_settings();
+    handle_info(engine, "INFO rule 4");
+    ReplyCapture capture(engine);
+    ensure_board(engine);
+    ensure_board(engine);
+    EXPECT_EQ(capture.lines(),
+              (Lines{"MESSAGE Width: 20, Height: 20, Rule: Renju",
+                     "MESSAGE max_memory = 367001600, timeout_turn = 5000, timeout_match = 86400000"}));
+    EXPECT_TRUE(engine.record.board_ready);
+    EXPECT_EQ(engine.geometry.cell_count, 400);
 }
 
 TEST_F(Record, MovesOffTheBoardOrOnOccupiedCellsAreRefused) {
-    ReplyCapture capture;
-    setup_board(10, 8, false);
-    EXPECT_TRUE(record_move(3, 4, WHO_OPPONENT));
-    EXPECT_FALSE(record_move(3, 4, WHO_OPPONENT));
-    EXPECT_FALSE(record_move(3, 4, WHO_OWN));
-    EXPECT_FALSE(record_move(3, 4, WHO_WINNING_LINE));
-    EXPECT_FALSE(record_move(10, 0, WHO_OWN));
-    EXPECT_FALSE(record_move(0, 8, WHO_OPPONENT));
-    EXPECT_FALSE(record_move(-1, 0, WHO_WINNING_LINE));
-    EXPECT_TRUE(record_move(9, 7, WHO_WINNING_LINE));
-    EXPECT_EQ(game_record.count, 2);
+    ReplyCapture capture(engine);
+    setup_board(engine, 10, 8, false);
+    EXPECT_TRUE(record_move(engine, 3, 4, WHO_OPPONENT));
+    EXPECT_FALSE(record_move(engine, 3, 4, WHO_OPPONENT));
+    EXPECT_FALSE(record_move(engine, 3, 4, WHO_OWN));
+    EXPECT_FALSE(record_move(engine, 3, 4, WHO_WINNING_LINE));
+    EXPECT_FALSE(record_move(engine, 10, 0, WHO_OWN));
+    EXPECT_FALSE(record_move(engine, 0, 8, WHO_OPPONENT));
+    EXPECT_FALSE(record_move(engine, -1, 0, WHO_WINNING_LINE));
+    EXPECT_TRUE(record_move(engine, 9, 7, WHO_WINNING_LINE));
+    EXPECT_EQ(engine.record.count, 2);
     const Lines lines = capture.lines();
     EXPECT_EQ(Lines(lines.begin() + 2, lines.end()),
               (Lines{"ERROR opponents's move [3,4]", "ERROR my move [3,4]", "ERROR winning move [3,4]",
@@ -80,31 +79,31 @@ TEST_F(Record, MovesOffTheBoardOrOnOccupiedCellsAreRefused) {
 }
 
 TEST_F(Record, TakeBackKeepsTheOrderOfTheOthers) {
-    ReplyCapture capture;
-    setup_board(15, 15, true);
-    record_move(1, 1, WHO_OWN);
-    record_move(2, 2, WHO_WINNING_LINE);
-    record_move(3, 3, WHO_OPPONENT);
-    take_back(2, 2);
-    take_back(2, 2);
-    take_back(15, 2);
-    ASSERT_EQ(game_record.count, 2);
-    EXPECT_EQ(game_record.moves[0].x, 1);
-    EXPECT_EQ(game_record.moves[1].x, 3);
-    EXPECT_EQ(game_record.moves[1].who, WHO_OPPONENT);
+    ReplyCapture capture(engine);
+    setup_board(engine, 15, 15, true);
+    record_move(engine, 1, 1, WHO_OWN);
+    record_move(engine, 2, 2, WHO_WINNING_LINE);
+    record_move(engine, 3, 3, WHO_OPPONENT);
+    take_back(engine, 2, 2);
+    take_back(engine, 2, 2);
+    take_back(engine, 15, 2);
+    ASSERT_EQ(engine.record.count, 2);
+    EXPECT_EQ(engine.record.moves[0].x, 1);
+    EXPECT_EQ(engine.record.moves[1].x, 3);
+    EXPECT_EQ(engine.record.moves[1].who, WHO_OPPONENT);
     EXPECT_EQ(capture.lines(),
               (Lines{"OK", "OK", "ERROR There is no chess at [2,2].", "ERROR bad coordinates [15,2]"}));
 }
 
 TEST_F(Record, RestartKeepsTheSize) {
-    ReplyCapture capture;
-    setup_board(9, 11, true);
-    record_move(1, 1, WHO_OWN);
-    restart_board();
-    EXPECT_EQ(game_record.count, 0);
-    EXPECT_EQ(game_record.width, 9);
-    EXPECT_EQ(game_record.height, 11);
-    EXPECT_EQ(empty_cell_count(), 99);
+    ReplyCapture capture(engine);
+    setup_board(engine, 9, 11, true);
+    record_move(engine, 1, 1, WHO_OWN);
+    restart_board(engine);
+    EXPECT_EQ(engine.record.count, 0);
+    EXPECT_EQ(engine.record.width, 9);
+    EXPECT_EQ(engine.record.height, 11);
+    EXPECT_EQ(engine.record.empty_cells, 99);
 }
 
 // Every block replaces the moves already recorded; the board size stays.
@@ -122,30 +121,32 @@ TEST_F(Record, BoardBlockIsAWholeNewPosition) {
          {{7, 7, 1}, {8, 8, 3}, {0, 0, 1}, {1, 2, 2}}},
         {"a shorter position takes a move back", "0,0,2\n5,5,1\nDONE\nEND\n", {}, {{0, 0, 2}, {5, 5, 1}}},
         {"an empty block empties the record", "DONE\nEND\n", {}, {}},
-        {"off the board", "15,0,1\n0,15,2\n14,14,2\nDONE\nEND\n",
-         {"ERROR my move [15,0]", "ERROR opponents's move [0,15]"}, {{14, 14, 2}}},
+        {"off the board",
+         "15,0,1\n0,15,2\n14,14,2\nDONE\nEND\n",
+         {"ERROR my move [15,0]", "ERROR opponents's move [0,15]"},
+         {{14, 14, 2}}},
     };
     for (const Case& c : cases) {
         {
-            ReplyCapture setup;
-            setup_board(15, 15, true);
-            record_move(0, 0, WHO_OPPONENT);
-            record_move(5, 5, WHO_OWN);
-            record_move(9, 9, WHO_OPPONENT);
+            ReplyCapture setup(engine);
+            setup_board(engine, 15, 15, true);
+            record_move(engine, 0, 0, WHO_OPPONENT);
+            record_move(engine, 5, 5, WHO_OWN);
+            record_move(engine, 9, 9, WHO_OPPONENT);
         }
-        ReplyCapture capture;
+        ReplyCapture capture(engine);
         LineReader input = line_reader_from_memory(c.block.data(), c.block.size());
         char line[LINE_BUFFER_SIZE];
-        EXPECT_TRUE(read_board_block(input, line)) << c.name;
+        EXPECT_TRUE(read_board_block(engine, input, line)) << c.name;
         EXPECT_EQ(capture.lines(), c.replies) << c.name;
-        EXPECT_EQ(game_record.width, 15);
-        EXPECT_EQ(game_record.height, 15);
-        EXPECT_EQ(empty_cell_count(), 225 - static_cast<int32_t>(c.moves.size())) << c.name;
-        ASSERT_EQ(game_record.count, static_cast<int32_t>(c.moves.size())) << c.name;
+        EXPECT_EQ(engine.record.width, 15);
+        EXPECT_EQ(engine.record.height, 15);
+        EXPECT_EQ(engine.record.empty_cells, 225 - static_cast<int32_t>(c.moves.size())) << c.name;
+        ASSERT_EQ(engine.record.count, static_cast<int32_t>(c.moves.size())) << c.name;
         for (size_t i = 0; i < c.moves.size(); ++i) {
-            EXPECT_EQ(game_record.moves[i].x, c.moves[i].x) << c.name << " move " << i;
-            EXPECT_EQ(game_record.moves[i].y, c.moves[i].y) << c.name << " move " << i;
-            EXPECT_EQ(game_record.moves[i].who, c.moves[i].who) << c.name << " move " << i;
+            EXPECT_EQ(engine.record.moves[i].x, c.moves[i].x) << c.name << " move " << i;
+            EXPECT_EQ(engine.record.moves[i].y, c.moves[i].y) << c.name << " move " << i;
+            EXPECT_EQ(engine.record.moves[i].who, c.moves[i].who) << c.name << " move " << i;
         }
         EXPECT_TRUE(read_line(input, line));
         EXPECT_STREQ(line, "END");
@@ -154,8 +155,8 @@ TEST_F(Record, BoardBlockIsAWholeNewPosition) {
     const std::string unfinished = "1,3,1\n";
     LineReader cut = line_reader_from_memory(unfinished.data(), unfinished.size());
     char line[LINE_BUFFER_SIZE];
-    EXPECT_FALSE(read_board_block(cut, line));
-    EXPECT_EQ(game_record.count, 1);
+    EXPECT_FALSE(read_board_block(engine, cut, line));
+    EXPECT_EQ(engine.record.count, 1);
 }
 
 TEST_F(Record, EngineColourFollowsTheStoneCounts) {
@@ -164,11 +165,11 @@ TEST_F(Record, EngineColourFollowsTheStoneCounts) {
         int engine_code;
     } cases[] = {{3, 4, 0, WHITE}, {4, 4, 0, BLACK}, {5, 4, 0, BLACK}, {0, 0, 0, BLACK}, {0, 1, 5, WHITE}};
     for (const Case& c : cases) {
-        ReplyCapture capture;
-        setup_board(15, 15, true);
+        ReplyCapture capture(engine);
+        setup_board(engine, 15, 15, true);
         int placed = 0;
         auto place = [&](int who) {
-            record_move(placed % 15, placed / 15, who);
+            record_move(engine, placed % 15, placed / 15, who);
             ++placed;
         };
         for (int i = 0; i < c.winning_line; ++i) place(WHO_WINNING_LINE);
@@ -176,22 +177,22 @@ TEST_F(Record, EngineColourFollowsTheStoneCounts) {
         for (int i = 0; i < c.opponent; ++i) place(WHO_OPPONENT);
 
         int32_t counts[4];
-        record_counts(counts);
+        record_counts(engine.record, counts);
         EXPECT_EQ(counts[0], 225 - placed);
         EXPECT_EQ(counts[1], c.own);
         EXPECT_EQ(counts[2], c.opponent);
         EXPECT_EQ(counts[3], c.winning_line);
 
-        load_position(engine_position);
-        EXPECT_EQ(engine_position.side_to_move, c.engine_code);
-        ASSERT_EQ(engine_position.stone_count, placed);
+        load_position(engine.record, engine.position);
+        EXPECT_EQ(engine.position.side_to_move, c.engine_code);
+        ASSERT_EQ(engine.position.stone_count, placed);
         for (int i = 0; i < placed; ++i) {
-            const RecordedMove& move = game_record.moves[i];
-            EXPECT_EQ(engine_position.stones[i].cell, move.x + move.y * 15);
+            const RecordedMove& move = engine.record.moves[i];
+            EXPECT_EQ(engine.position.stones[i].cell, move.x + move.y * 15);
             const int expected = move.who == WHO_WINNING_LINE ? WINNING_LINE
                                  : move.who == WHO_OWN        ? c.engine_code
                                                               : (c.engine_code ^ 3);
-            EXPECT_EQ(engine_position.stones[i].code, expected);
+            EXPECT_EQ(engine.position.stones[i].code, expected);
         }
     }
 }

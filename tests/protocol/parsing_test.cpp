@@ -27,7 +27,8 @@ TEST(MatchWord, ComparesTheFirstWordIgnoringCase) {
         {"abcdefghijklmnopqrstXYZ", "abcdefghijklmnopqrst", true},
         {"abcdefghijklmnopqrsXYZ", "abcdefghijklmnopqrs", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(match_word(c.line, c.keyword), c.matches) << '"' << c.line << "\" vs " << c.keyword;
+    for (const Case& c : cases)
+        EXPECT_EQ(match_word(c.line, c.keyword), c.matches) << '"' << c.line << "\" vs " << c.keyword;
 }
 
 TEST(Parameters, PairsNeedTheCommaRightAfterTheFirstNumber) {
@@ -79,14 +80,8 @@ TEST(Parameters, BoardBlockLines) {
         bool readable;
         int32_t x, y, who;
     } cases[] = {
-        {"5,6,1", true, 5, 6, 1},
-        {" 5, 6, 2", true, 5, 6, 2},
-        {"5,6", true, 5, 6, 0},
-        {"5,6,", true, 5, 6, 0},
-        {"5,6,x", true, 5, 6, 0},
-        {"5,6 ,1", true, 5, 6, 0},
-        {"5 6 1", false, 0, 0, 0},
-        {"DONE", false, 0, 0, 0},
+        {"5,6,1", true, 5, 6, 1}, {" 5, 6, 2", true, 5, 6, 2}, {"5,6", true, 5, 6, 0},    {"5,6,", true, 5, 6, 0},
+        {"5,6,x", true, 5, 6, 0}, {"5,6 ,1", true, 5, 6, 0},   {"5 6 1", false, 0, 0, 0}, {"DONE", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         int32_t x = -1, y = -1, who = -1;

@@ -2,19 +2,21 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "protocol/command_loop.h"
+#include "protocol/engine.h"
 #include "protocol/line_reader.h"
 #include "protocol/reply.h"
 
-// Replies written while an instance lives go to a temporary file instead of stdout.
+// Replies of the engine written while an instance lives go to a temporary file instead of stdout.
 class ReplyCapture {
 public:
-    ReplyCapture() : file_(std::tmpfile()) { set_reply_stream(file_); }
+    explicit ReplyCapture(Engine& engine) : engine_(engine), file_(std::tmpfile()) { engine_.out.stream = file_; }
     ~ReplyCapture() {
-        set_reply_stream(nullptr);
+        engine_.out.stream = nullptr;
         std::fclose(file_);
     }
     ReplyCapture(const ReplyCapture&) = delete;
@@ -39,20 +41,29 @@ public:
     }
 
 private:
+    Engine& engine_;
     std::FILE* file_;
 };
 
-// A fresh engine state, then the input through the command loop; answers
-// every reply line. Returns when the loop has ended and the worker is idle.
-// Thinks get a short turn limit unless the input sets its own.
-inline std::vector<std::string> run_session(const std::string& input) {
-    start_engine();
-    reset_engine_state();
-    ReplyCapture capture;
-    const std::string quick = "INFO timeout_turn 300\n";
-    LineReader quick_reader = line_reader_from_memory(quick.data(), quick.size());
-    run_command_loop(quick_reader);
+// A test's own engine, on the heap (it is large).
+struct TestEngine {
+    std::unique_ptr<Engine> owner = std::make_unique<Engine>();
+    Engine& engine = *owner;
+};
+
+// The input through the command loop of an engine; answers every reply line.
+// Returns when the loop has ended and the worker is idle.
+inline std::vector<std::string> run_lines(Engine& engine, const std::string& input) {
+    ReplyCapture capture(engine);
     LineReader reader = line_reader_from_memory(input.data(), input.size());
-    run_command_loop(reader);
+    run_command_loop(engine, reader);
     return capture.lines();
+}
+
+// A fresh engine, then the input through its command loop; answers every
+// reply line. Thinks get a short turn limit unless the input sets its own.
+inline std::vector<std::string> run_session(const std::string& input) {
+    TestEngine test;
+    run_lines(test.engine, "INFO timeout_turn 300\n");
+    return run_lines(test.engine, input);
 }

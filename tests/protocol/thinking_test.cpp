@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine_process.h"
+#include "move_text.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ constexpr int PROMPT_MS = 20000;  // an answer that is due at once
 // With a 300 s turn the search cannot end by itself within a minute: it starts no
 // iteration it could not finish in the time left, so it runs at least a third of the budget.
 constexpr const char* LONG_TURN = "INFO timeout_turn 300000";
-
-bool parse_move(const std::string& line, int& x, int& y) {
-    char rest = 0;
-    return std::sscanf(line.c_str(), "%d,%d%c", &x, &y, &rest) == 2;
-}
 
 // A quiet opening on a 20x20 board (own stones (9,9) and (10,9)): nothing forced and
 // no quick win, so the search goes on for as long as it is allowed.

@@ -70,11 +70,7 @@ TEST(YxShowForbid, LongListStopsAtWhatFitsInOneLine) {
             }
 
     // The points the engine should list, from the same position in process.
-    init_tables_once();
-    auto pos = std::make_unique<Position>();
-    init_geometry(*pos, 32, 32);
-    pos->stone_count = 0;
-    for (const Stone& s : black) pos->stones[pos->stone_count++] = {cell_index(*pos, s.x, s.y), BLACK};
+    const TextBoard pos = text_board(RULE_RENJU, rows, BLACK, false);
     std::vector<CellIndex> points(MAX_CELLS);
     const int count = list_forbidden(*pos, points.data(), RULE_RENJU);
     ASSERT_GT(count, 253);

@@ -6,29 +6,17 @@
 
 #include "position/position.h"
 #include "search/move_choice.h"
+#include "search_fixture.h"
+#include "text_board.h"
 
 namespace {
 
-// Rows of '.', 'x' (code 1), 'o' (code 2) and '#' (winning-line stone, code 3).
-std::unique_ptr<Position> board_from_rows(const std::vector<std::string>& rows) {
-    auto pos = std::make_unique<Position>();
-    const int height = static_cast<int>(rows.size());
-    const int width = static_cast<int>(rows[0].size());
-    init_geometry(*pos, width, height);
-    pos->stone_count = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const char c = rows[y][x];
-            if (c == '.') continue;
-            const int code = c == 'x' ? BLACK : c == 'o' ? WHITE : WINNING_LINE;
-            pos->stones[pos->stone_count++] = StoneEntry{cell_index(*pos, x, y), code};
-        }
-    }
-    pos->side_to_move = BLACK;
-    return pos;
+// Rows of '.', 'x' (code 1), 'o' (code 2) and '#' (winning-line stone, code 3); black to move.
+TextBoard board_from_rows(const std::vector<std::string>& rows) {
+    return text_board(RULE_FREESTYLE, rows, BLACK, false);
 }
 
-std::unique_ptr<Position> empty_board(int width, int height) {
+TextBoard blank_board(int width, int height) {
     return board_from_rows(std::vector<std::string>(height, std::string(width, '.')));
 }
 
@@ -49,8 +37,8 @@ int chebyshev_distance(const Position& pos, CellIndex a, CellIndex b) {
 template <typename Accept>
 bool first_in_some_ordering(const Position& pos, CellIndex answer, Accept accept) {
     for (int k = 0; k < 8; ++k) {
-        for (int i = 0; i < pos.cell_count; ++i) {
-            const CellIndex cell = pos.spiral_order[k][i];
+        for (int i = 0; i < pos.geo->cell_count; ++i) {
+            const CellIndex cell = pos.geo->spiral_order[k][i];
             if (!accept(cell)) continue;
             if (cell == answer) return true;
             break;
@@ -60,7 +48,7 @@ bool first_in_some_ordering(const Position& pos, CellIndex answer, Accept accept
 }
 
 TEST(OpeningMove, EmptyBoardAnswersTheMiddle) {
-    auto pos = empty_board(20, 20);
+    auto pos = blank_board(20, 20);
     const CellIndex move = opening_move(*pos);
     EXPECT_TRUE(first_in_some_ordering(*pos, move, [](CellIndex) { return true; }));
     EXPECT_EQ(chebyshev_distance(*pos, move, cell_index(*pos, 10, 10)) <= 1, true);
@@ -68,11 +56,41 @@ TEST(OpeningMove, EmptyBoardAnswersTheMiddle) {
 
 TEST(OpeningMove, AnswersNextToTheStones) {
     const std::vector<std::vector<std::string>> boards = {
-        {"x......", ".......", ".......", ".......", "......."},  // corner: three neighbours
-        {".......", ".......", "o......", ".......", "......."},  // left edge: no wrap to the row above
-        {".......", ".......", "......x", ".......", "......."},  // right edge: no wrap to the row below
-        {"....x..", ".......", ".......", ".......", "..o...."},
-        {"#......", ".......", ".......", ".......", "......x"},  // winning-line stones are no neighbours
+        {
+            "x......",
+            ".......",
+            ".......",
+            ".......",
+            ".......",
+        },  // corner: three neighbours
+        {
+            ".......",
+            ".......",
+            "o......",
+            ".......",
+            ".......",
+        },  // left edge: no wrap to the row above
+        {
+            ".......",
+            ".......",
+            "......x",
+            ".......",
+            ".......",
+        },  // right edge: no wrap to the row below
+        {
+            "....x..",
+            ".......",
+            ".......",
+            ".......",
+            "..o....",
+        },
+        {
+            "#......",
+            ".......",
+            ".......",
+            ".......",
+            "......x",
+        },  // winning-line stones are no neighbours
     };
     for (const auto& rows : boards) {
         auto pos = board_from_rows(rows);
@@ -95,16 +113,34 @@ TEST(OpeningMove, AnswersNextToTheStones) {
 }
 
 TEST(OpeningMove, ThreeStonesLeaveItToTheSearch) {
-    auto pos = board_from_rows({".....", ".x...", "..o..", "...x.", "....."});
+    auto pos = board_from_rows({
+        ".....",
+        ".x...",
+        "..o..",
+        "...x.",
+        ".....",
+    });
     EXPECT_EQ(opening_move(*pos), NO_MOVE);
 }
 
 TEST(OpeningMove, OnlyWinningLineStones) {
     // Away from the middle: the first cell of the ordering, the middle of the board.
-    auto away = board_from_rows({"#....", ".....", ".....", ".....", "....#"});
+    auto away = board_from_rows({
+        "#....",
+        ".....",
+        ".....",
+        ".....",
+        "....#",
+    });
     EXPECT_EQ(opening_move(*away), cell_index(*away, 2, 2));
     // On the middle, where every ordering of a 5x5 board begins: nothing.
-    auto centre = board_from_rows({"#....", ".....", "..#..", ".....", "....."});
+    auto centre = board_from_rows({
+        "#....",
+        ".....",
+        "..#..",
+        ".....",
+        ".....",
+    });
     EXPECT_EQ(opening_move(*centre), NO_MOVE);
 }
 
@@ -114,7 +150,13 @@ TEST(FallbackMove, FirstEmptyCellOfAnOrdering) {
     auto last_hole = board_from_rows(rows);
     EXPECT_EQ(fallback_move(*last_hole, RULE_FREESTYLE), cell_index(*last_hole, 3, 3));
 
-    auto middle_taken = board_from_rows({".....", ".....", "..x..", ".....", "....."});
+    auto middle_taken = board_from_rows({
+        ".....",
+        ".....",
+        "..x..",
+        ".....",
+        ".....",
+    });
     const CellIndex move = fallback_move(*middle_taken, RULE_FREESTYLE);
     EXPECT_FALSE(occupied(*middle_taken, move));
     EXPECT_TRUE(first_in_some_ordering(*middle_taken, move, [&](CellIndex c) { return !occupied(*middle_taken, c); }));
@@ -123,12 +165,29 @@ TEST(FallbackMove, FirstEmptyCellOfAnOrdering) {
     EXPECT_EQ(fallback_move(*full, RULE_FREESTYLE), NO_MOVE);
 }
 
-TEST(ChooseMove, AlwaysAnEmptyCellUntilTheBoardIsFull) {
-    auto full = board_from_rows({"xoxox", "xoxox", "oxoxo", "oxoxo", "xoxox"});
-    EXPECT_EQ(choose_move(*full, RULE_FREESTYLE), NO_MOVE);
+CellIndex choose(Position& pos) {
+    const auto search = std::make_unique<TestSearch>();
+    return choose_move(pos, RULE_FREESTYLE, search->table, search->limits, search->state);
+}
 
-    auto opening = board_from_rows({".....", ".....", "..x..", ".....", "....."});
-    const CellIndex answer = choose_move(*opening, RULE_FREESTYLE);
+TEST(ChooseMove, AlwaysAnEmptyCellUntilTheBoardIsFull) {
+    auto full = board_from_rows({
+        "xoxox",
+        "xoxox",
+        "oxoxo",
+        "oxoxo",
+        "xoxox",
+    });
+    EXPECT_EQ(choose(*full), NO_MOVE);
+
+    auto opening = board_from_rows({
+        ".....",
+        ".....",
+        "..x..",
+        ".....",
+        ".....",
+    });
+    const CellIndex answer = choose(*opening);
     EXPECT_FALSE(occupied(*opening, answer));
     EXPECT_EQ(chebyshev_distance(*opening, answer, cell_index(*opening, 2, 2)), 1);
 }

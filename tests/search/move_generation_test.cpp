@@ -4,27 +4,33 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "patterns/pattern_tables.h"
+#include "search/root_moves.h"
 #include "text_board.h"
 
 namespace {
 
 using MoveList = std::vector<CellIndex>;
 
-template <int Rule>
+// The generators' scratch list, for the tests that look at the scores behind an order.
+using Scratch = std::unique_ptr<CandidateList>;
+Scratch new_scratch() { return std::make_unique<CandidateList>(); }
+
+template <Rule R>
 MoveList root_moves(Position& pos, int side, int max = ROOT_MOVE_CAPACITY) {
     MoveList out(ROOT_MOVE_CAPACITY, NO_MOVE);
-    out.resize(generate_root_moves<Rule>(pos, side, out.data(), max));
+    out.resize(generate_root_moves<R>(pos, *new_scratch(), side, out.data(), max));
     return out;
 }
 
-template <int Rule>
-MoveList search_moves(Position& pos, int side, int max = 16) {
+template <Rule R>
+MoveList search_moves(Position& pos, int side, int max = 16, const Scratch& scratch = new_scratch()) {
     MoveList out(MAX_CELLS, NO_MOVE);
-    out.resize(generate_moves<Rule>(pos, side, out.data(), max));
+    out.resize(generate_moves<R>(pos, *scratch, side, out.data(), max));
     return out;
 }
 
@@ -70,7 +76,13 @@ TEST(SortMoves, LargeListIsAPermutationInDescendingOrder) {
 }
 
 TEST(GenerateRootMoves, EmptyBoardHasNoCandidates) {
-    TextBoard board = text_board(RULE_FREESTYLE, {".......", ".......", ".......", ".......", "......."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     ".......",
+                                                     ".......",
+                                                     ".......",
+                                                     ".......",
+                                                     ".......",
+                                                 });
     EXPECT_TRUE(root_moves<RULE_FREESTYLE>(*board.pos, BLACK).empty());
     EXPECT_TRUE(root_moves<RULE_STANDARD>(*board.pos, BLACK).empty());
     EXPECT_TRUE(root_moves<RULE_RENJU>(*board.pos, WHITE).empty());
@@ -78,16 +90,17 @@ TEST(GenerateRootMoves, EmptyBoardHasNoCandidates) {
 
 TEST(GenerateMoves, OwnFiveComesFirstWhateverTheOpponentHas) {
     // Black to move has two five points, white has an open four.
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {".........",
-                                  ".*xxxx...",
-                                  ".........",
-                                  ".........",
-                                  ".........",
-                                  ".........",
-                                  ".oooo....",
-                                  ".........",
-                                  "........."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     ".........",
+                                                     ".*xxxx...",
+                                                     ".........",
+                                                     ".........",
+                                                     ".........",
+                                                     ".........",
+                                                     ".oooo....",
+                                                     ".........",
+                                                     ".........",
+                                                 });
     Position& pos = *board.pos;
     EXPECT_EQ(root_moves<RULE_FREESTYLE>(pos, BLACK), MoveList{board.mark(0)});
     EXPECT_EQ(search_moves<RULE_FREESTYLE>(pos, BLACK), MoveList{board.mark(0)});
@@ -99,15 +112,16 @@ TEST(GenerateMoves, OwnFiveComesFirstWhateverTheOpponentHas) {
 
 TEST(GenerateMoves, OpponentFiveAndOwnOpenFourPoints) {
     // White has an open four (five points a < b); black to move has an open three (open-four points c < d).
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  ".*oooo*........",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  ".*xxx*.........",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     ".*oooo*........",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     ".*xxx*.........",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     Position& pos = *board.pos;
     const CellIndex a = board.mark(0), b = board.mark(1);
     // At the root the last blocking cell wins; inside the search the first five point found.
@@ -116,15 +130,16 @@ TEST(GenerateMoves, OpponentFiveAndOwnOpenFourPoints) {
 }
 
 TEST(GenerateMoves, OwnOpenFourPointRootTakesTheLastSearchTheFirst) {
-    TextBoard board = text_board(RULE_STANDARD,
-                                 {"...............",
-                                  "...............",
-                                  "...............",
-                                  "..........o....",
-                                  "...............",
-                                  ".*xxx*.........",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_STANDARD, {
+                                                    "...............",
+                                                    "...............",
+                                                    "...............",
+                                                    "..........o....",
+                                                    "...............",
+                                                    ".*xxx*.........",
+                                                    "...............",
+                                                    "...............",
+                                                });
     Position& pos = *board.pos;
     EXPECT_EQ(root_moves<RULE_STANDARD>(pos, BLACK), MoveList{board.mark(1)});
     EXPECT_EQ(search_moves<RULE_STANDARD>(pos, BLACK), MoveList{board.mark(0)});
@@ -133,14 +148,16 @@ TEST(GenerateMoves, OwnOpenFourPointRootTakesTheLastSearchTheFirst) {
 TEST(GenerateMoves, SideWithAFourOnBoardPlaysItsFivePoint) {
     // Both have a closed four; white's five point comes first in cell order.
     TextBoard board = text_board(RULE_RENJU,
-                                 {"...............",
-                                  ".xoooo.........",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  ".oxxxx*........",
-                                  "...............",
-                                  "..............."},
+                                 {
+                                     "...............",
+                                     ".xoooo.........",
+                                     "...............",
+                                     "...............",
+                                     "...............",
+                                     ".oxxxx*........",
+                                     "...............",
+                                     "...............",
+                                 },
                                  BLACK);
     Position& pos = *board.pos;
     EXPECT_EQ(search_moves<RULE_RENJU>(pos, BLACK), MoveList{board.mark(0)});
@@ -149,97 +166,93 @@ TEST(GenerateMoves, SideWithAFourOnBoardPlaysItsFivePoint) {
 }
 
 TEST(GenerateMoves, BlocksTheOpponentsFourWhenItHasNone) {
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  "...............",
-                                  "....x..........",
-                                  "...............",
-                                  "...............",
-                                  ".oxxxx*........",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     "...............",
+                                                     "....x..........",
+                                                     "...............",
+                                                     "...............",
+                                                     ".oxxxx*........",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     EXPECT_EQ(search_moves<RULE_FREESTYLE>(*board.pos, WHITE), MoveList{board.mark(0)});
 }
 
 TEST(GenerateMoves, OwnFourThreeOutranksOpponentOpenFourPoints) {
     // Black's (6,3) makes a closed four and an open three (214); white's open
     // three gives two open-four points (212); everything else is a plain cell.
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  "...............",
-                                  "...............",
-                                  "..oxxx*........",
-                                  "......x........",
-                                  "......x........",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "....*ooo*......",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "..oxxx*........",
+                                                     "......x........",
+                                                     "......x........",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "....*ooo*......",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     Position& pos = *board.pos;
-    const MoveList moves = search_moves<RULE_FREESTYLE>(pos, BLACK, 200);
+    const Scratch scratch = new_scratch();
+    const MoveList moves = search_moves<RULE_FREESTYLE>(pos, BLACK, 200, scratch);
     ASSERT_GE(moves.size(), 3u) << names(pos, moves);
     EXPECT_EQ(moves[0], board.mark(0)) << names(pos, moves);
     MoveList next{moves[1], moves[2]};
     std::sort(next.begin(), next.end());
     EXPECT_EQ(next, (MoveList{board.mark(1), board.mark(2)})) << names(pos, moves);
     // The scratch list holds the scores behind that order.
-    EXPECT_EQ(pos.candidates[0].score, 214);
-    EXPECT_EQ(pos.candidates[1].score, 212);
-    EXPECT_EQ(pos.candidates[2].score, 212);
-    EXPECT_LT(pos.candidates[3].score, 202);
+    EXPECT_EQ(scratch->moves[0].score, 214);
+    EXPECT_EQ(scratch->moves[1].score, 212);
+    EXPECT_EQ(scratch->moves[2].score, 212);
+    EXPECT_LT(scratch->moves[3].score, 202);
 }
 
 TEST(GenerateMoves, RenjuGivesBlackNothingForAForbiddenDoubleThree) {
-    const auto rows = {"...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "......x........",
-                       "......x........",
-                       "....xx*........",
-                       "...............",
-                       "...........o...",
-                       "..........o....",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "..............."};
+    const auto rows = {
+        "...............", "...............", "...............", "...............", "...............",
+        "......x........", "......x........", "....xx*........", "...............", "...........o...",
+        "..........o....", "...............", "...............", "...............", "...............",
+    };
     TextBoard freestyle = text_board(RULE_FREESTYLE, rows);
-    const MoveList free_moves = search_moves<RULE_FREESTYLE>(*freestyle.pos, BLACK);
+    const Scratch free_scratch = new_scratch();
+    const MoveList free_moves = search_moves<RULE_FREESTYLE>(*freestyle.pos, BLACK, 16, free_scratch);
     ASSERT_FALSE(free_moves.empty());
     EXPECT_EQ(free_moves[0], freestyle.mark(0));
-    EXPECT_EQ(freestyle.pos->candidates[0].score, 206);
+    EXPECT_EQ(free_scratch->moves[0].score, 206);
 
     TextBoard renju = text_board(RULE_RENJU, rows);
-    const MoveList renju_moves = search_moves<RULE_RENJU>(*renju.pos, BLACK, 200);
+    const Scratch renju_scratch = new_scratch();
+    const MoveList renju_moves = search_moves<RULE_RENJU>(*renju.pos, BLACK, 200, renju_scratch);
     ASSERT_FALSE(renju_moves.empty());
     EXPECT_NE(renju_moves[0], renju.mark(0)) << names(*renju.pos, renju_moves);
     // White values the cell, so it is still a candidate, on white's value alone.
     const auto it = std::find(renju_moves.begin(), renju_moves.end(), renju.mark(0));
     ASSERT_NE(it, renju_moves.end());
-    const ScoredMove& scored = renju.pos->candidates[it - renju_moves.begin()];
+    const ScoredMove& scored = renju_scratch->moves[it - renju_moves.begin()];
     EXPECT_GT(scored.score, 0);
     EXPECT_LT(scored.score, 60);
 }
 
 TEST(GenerateMoves, ReturnsAtMostMaxOfTheSortedList) {
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "......o........",
-                                  ".....xo........",
-                                  "......x........",
-                                  "...............",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "......o........",
+                                                     ".....xo........",
+                                                     "......x........",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     Position& pos = *board.pos;
     const MoveList all_root = root_moves<RULE_FREESTYLE>(pos, BLACK);
     const MoveList all_search = search_moves<RULE_FREESTYLE>(pos, BLACK, MAX_CELLS);
@@ -254,22 +267,23 @@ TEST(GenerateMoves, ReturnsAtMostMaxOfTheSortedList) {
 
 TEST(GenerateMoves, CandidatesStayNearTheStones) {
     // The root looks at zone cells of the game stones, the search at star cells of the stones now standing.
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  ".......x.......",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     ".......x.......",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     Position& pos = *board.pos;
     const MoveList root = root_moves<RULE_FREESTYLE>(pos, WHITE);
     EXPECT_EQ(root.size(), 32u);  // the full zone list of the centre stone

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "position/forbidden.h"
@@ -61,11 +62,11 @@ TEST(RootBookkeeping, PruningKeepsTheFrontOfTheList) {
     struct Case {
         int count, depth, first_count, kept;
     } cases[] = {
-        {40, 1, 40, 39}, {40, 2, 40, 37}, {40, 10, 40, 21}, {40, 19, 40, 3},
-        {40, 20, 40, 40},  // no cut after iteration 19
-        {3, 19, 40, 3},    // three or fewer are never cut
-        {4, 19, 40, 3},  {10, 1, 40, 10},  // below the limit
-        {30, 13, 30, 11},                  // (20 - d) * N0 first, then the division
+        {40, 1, 40, 39},  {40, 2, 40, 37},  {40, 10, 40, 21},
+        {40, 19, 40, 3},  {40, 20, 40, 40},  // no cut after iteration 19
+        {3, 19, 40, 3},                      // three or fewer are never cut
+        {4, 19, 40, 3},   {10, 1, 40, 10},   // below the limit
+        {30, 13, 30, 11},                    // (20 - d) * N0 first, then the division
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "count " << c.count << " depth " << c.depth << " N0 " << c.first_count);
@@ -79,23 +80,24 @@ TEST(RootBookkeeping, PruningKeepsTheFrontOfTheList) {
 
 // A quiet opening: no threes, nothing forced.
 TextBoard quiet_board() {
-    return text_board(RULE_FREESTYLE, {
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "......o........",
-                                          ".......x.......",
-                                          "........x......",
-                                          ".......o.......",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                          "...............",
-                                      },
+    return text_board(RULE_FREESTYLE,
+                      {
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "......o........",
+                          ".......x.......",
+                          "........x......",
+                          ".......o.......",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                      },
                       BLACK);
 }
 
@@ -109,7 +111,8 @@ TEST(RootSearch, MaxDepthZeroSearchesNothing) {
 TEST(RootSearch, MaxDepthOneRunsOneIterationOfLeaves) {
     TextBoard b = quiet_board();
     CellIndex root_moves[ROOT_MOVE_CAPACITY];
-    const int count = generate_root_moves<RULE_FREESTYLE>(*b.pos, BLACK, root_moves, ROOT_MOVE_CAPACITY);
+    const auto scratch = std::make_unique<CandidateList>();
+    const int count = generate_root_moves<RULE_FREESTYLE>(*b.pos, *scratch, BLACK, root_moves, ROOT_MOVE_CAPACITY);
     ASSERT_GT(count, 1);
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 1);
     EXPECT_EQ(out.depth, 1);
@@ -132,35 +135,34 @@ TEST(RootSearch, DeeperSearchLeavesThePositionAsRebuilt) {
 
 TEST(RootSearch, SpentBudgetStillCompletesTheFirstIteration) {
     TextBoard b = quiet_board();
-    search_to_depth(*b.pos, RULE_FREESTYLE, 0);  // table sized once
+    const auto search = std::make_unique<TestSearch>();
     CellIndex root_moves[ROOT_MOVE_CAPACITY];
-    const int count = generate_root_moves<RULE_FREESTYLE>(*b.pos, BLACK, root_moves, ROOT_MOVE_CAPACITY);
-    engine_settings.max_depth = 50;
-    turn_start = now_ms();
-    turn_budget = -1000;  // spent before the search starts
-    reset_searched_nodes();
-    const CellIndex move = search_move(*b.pos, RULE_FREESTYLE);
-    const uint64_t nodes = searched_nodes();
-    reset_settings();
+    const int count =
+        generate_root_moves<RULE_FREESTYLE>(*b.pos, search->state.candidates, BLACK, root_moves, ROOT_MOVE_CAPACITY);
+    search->limits.max_depth = 50;
+    start_turn_clock(search->limits, -1000);  // spent before the search starts
+    const CellIndex move = search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, search->state);
+    const uint64_t nodes = search->state.nodes;
     EXPECT_NE(move, NO_MOVE);
-    EXPECT_EQ(last_search_depth(), 1);
+    EXPECT_EQ(search->state.last_depth, 1);
     EXPECT_GE(nodes, static_cast<uint64_t>(count));  // every root move was searched
 }
 
 TEST(RootSearch, SingleRootMoveIsAnsweredWithoutSearch) {
     // White's four leaves black one move.
-    TextBoard b = text_board(RULE_FREESTYLE, {
-                                                 "..........",
-                                                 "..........",
-                                                 "...xoooo*.",
-                                                 "..........",
-                                                 "....x.....",
-                                                 ".....x....",
-                                                 "..........",
-                                                 "..........",
-                                                 "..........",
-                                                 "..........",
-                                             },
+    TextBoard b = text_board(RULE_FREESTYLE,
+                             {
+                                 "..........",
+                                 "..........",
+                                 "...xoooo*.",
+                                 "..........",
+                                 "....x.....",
+                                 ".....x....",
+                                 "..........",
+                                 "..........",
+                                 "..........",
+                                 "..........",
+                             },
                              BLACK);
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 50);
     EXPECT_EQ(out.move, b.mark(0));
@@ -171,23 +173,24 @@ TEST(RootSearch, SingleRootMoveIsAnsweredWithoutSearch) {
 TEST(RootSearch, WinningRootMoveEndsTheSearchAtOnce) {
     // Black's double three at * wins against a white side without threes; it is the best-ordered
     // root move, so it is the only one searched.
-    TextBoard b = text_board(RULE_FREESTYLE, {
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 "........x......",
-                                                 "........x......",
-                                                 "......xx*......",
-                                                 "...............",
-                                                 "...o...........",
-                                                 "..........o....",
-                                                 "...............",
-                                                 "....o..........",
-                                                 "...............",
-                                                 "...............",
-                                             },
+    TextBoard b = text_board(RULE_FREESTYLE,
+                             {
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "........x......",
+                                 "........x......",
+                                 "......xx*......",
+                                 "...............",
+                                 "...o...........",
+                                 "..........o....",
+                                 "...............",
+                                 "....o..........",
+                                 "...............",
+                                 "...............",
+                             },
                              BLACK);
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 10);
     EXPECT_EQ(out.move, b.mark(0));
@@ -198,23 +201,24 @@ TEST(RootSearch, WinningRootMoveEndsTheSearchAtOnce) {
 
 TEST(RootSearch, EveryMoveLosingGivesNoMove) {
     // Two open white threes far apart: no black move answers both, and black has no four.
-    TextBoard b = text_board(RULE_FREESTYLE, {
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                                 "....ooo........",
-                                                 "...............",
-                                                 "...............",
-                                                 "........x......",
-                                                 "...............",
-                                                 "......x........",
-                                                 "...............",
-                                                 "...............",
-                                                 "........ooo....",
-                                                 "...............",
-                                                 "...............",
-                                                 "...............",
-                                             },
+    TextBoard b = text_board(RULE_FREESTYLE,
+                             {
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "....ooo........",
+                                 "...............",
+                                 "...............",
+                                 "........x......",
+                                 "...............",
+                                 "......x........",
+                                 "...............",
+                                 "...............",
+                                 "........ooo....",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                             },
                              BLACK);
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 3);
     EXPECT_EQ(out.move, NO_MOVE);
@@ -267,16 +271,14 @@ TEST(RootSearch, RenjuBlackLosingEverywhereStillAvoidsForbiddenCells) {
          }},
     };
     for (const Case& c : cases) {
-        TextBoard b = board_from_rows(RULE_RENJU, c.rows, BLACK);
+        TextBoard b = text_board(RULE_RENJU, c.rows, BLACK);
         Position& pos = *b.pos;
         ASSERT_TRUE(is_forbidden(pos, b.mark(0))) << c.name;
         EXPECT_EQ(search_to_depth(pos, RULE_RENJU, 3).move, NO_MOVE) << c.name;
 
-        engine_settings.max_depth = 3;
-        turn_start = now_ms();
-        turn_budget = 1000000000;
-        const CellIndex move = choose_move(pos, RULE_RENJU);
-        reset_settings();
+        const auto search = std::make_unique<TestSearch>();
+        search->limits.max_depth = 3;
+        const CellIndex move = choose_move(pos, RULE_RENJU, search->table, search->limits, search->state);
         rebuild_position(pos, RULE_RENJU);
         ASSERT_NE(move, NO_MOVE) << c.name;
         EXPECT_EQ(pos.cells[move].stone, EMPTY) << c.name;

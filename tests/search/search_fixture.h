@@ -3,13 +3,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "protocol/platform.h"
-#include "protocol/settings.h"
-#include "protocol/time_control.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "search/transposition_table.h"
 #include "text_board.h"
 
@@ -20,39 +16,30 @@ struct SearchOutcome {
     uint64_t nodes;
 };
 
-inline SearchOutcome search_to_depth(Position& pos, int rule, int max_depth) {
-    static const bool table_ready = [] {
-        init_tables_once();
-        tt_resize(52428800);
-        return true;
-    }();
-    (void)table_ready;
-    engine_settings.max_depth = max_depth;
-    turn_start = now_ms();
-    turn_budget = 1000000000;
-    reset_searched_nodes();
-    const CellIndex move = search_move(pos, rule);
-    SearchOutcome out{move, last_search_value(), last_search_depth(), searched_nodes()};
-    reset_settings();
-    return out;
-}
+// The table and search state of one test search, the table of the size the
+// engine gets at start-up.
+struct TestSearch {
+    TranspositionTable table;
+    SearchLimits limits;
+    SearchState state;
 
-// text_board for rows held at run time (tables of cases).
-inline TextBoard board_from_rows(int rule, const std::vector<std::string>& rows, int side_to_move) {
-    init_tables_once();
-    TextBoard board{std::make_unique<Position>(), {}};
-    Position& pos = *board.pos;
-    init_geometry(pos, static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
-    pos.side_to_move = side_to_move;
-    pos.stone_count = 0;
-    for (int y = 0; y < pos.height; ++y) {
-        for (int x = 0; x < pos.width; ++x) {
-            const CellIndex cell = cell_index(pos, x, y);
-            const char ch = rows[y][x];
-            if (ch == '*') board.marks.push_back(cell);
-            if (ch == 'x' || ch == 'o') pos.stones[pos.stone_count++] = StoneEntry{cell, ch == 'x' ? BLACK : WHITE};
-        }
+    TestSearch() {
+        init_tables_once();
+        tt_resize(table, (int64_t{1} << 19) * static_cast<int64_t>(sizeof(TTEntry)) / 1024, 0);
+        start_turn_clock(limits, UNREACHED_BUDGET_MS);
     }
-    rebuild_position(pos, rule);
-    return board;
+
+    // For calling below the root: an empty table and a search that is never abandoned.
+    SearchContext context(Position& pos) {
+        tt_clear(table);
+        state.iteration_depth = 1;
+        return SearchContext{pos, table, limits, state};
+    }
+};
+
+inline SearchOutcome search_to_depth(Position& pos, Rule rule, int max_depth) {
+    const auto search = std::make_unique<TestSearch>();
+    search->limits.max_depth = max_depth;
+    const CellIndex move = search_move(pos, rule, search->table, search->limits, search->state);
+    return SearchOutcome{move, search->state.last_value, search->state.last_depth, search->state.nodes};
 }

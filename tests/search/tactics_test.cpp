@@ -8,7 +8,7 @@ namespace {
 
 struct TacticCase {
     const char* name;
-    int rule;
+    Rule rule;
     int side;
     int max_depth;
     std::vector<std::string> rows;  // '*' marks the one right move
@@ -123,7 +123,7 @@ TEST(Tactics, EnginePlaysTheOnlyRightMove) {
     };
     for (const TacticCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TextBoard b = board_from_rows(c.rule, c.rows, c.side);
+        TextBoard b = text_board(c.rule, c.rows, c.side);
         ASSERT_EQ(b.marks.size(), 1u);
         const SearchOutcome out = search_to_depth(*b.pos, c.rule, c.max_depth);
         EXPECT_EQ(cell_name(*b.pos, out.move), cell_name(*b.pos, b.mark(0)));
@@ -131,14 +131,14 @@ TEST(Tactics, EnginePlaysTheOnlyRightMove) {
 }
 
 TEST(Tactics, RenjuBlackAvoidsTheForbiddenBlock) {
-    // White's open three must be blocked at either end; the left end is a double three,
-    // forbidden to black (marked +), so only the right end saves.
+    // White's open three must be blocked at either end; the left end (5,7) is a double three,
+    // forbidden to black, so only the right end saves.
     const std::vector<std::string> rows = {
         "...............", "...............", "...............", "...............", "...............",
-        ".....x.........", ".....x.........", ".....+ooo*.....", "....x..........", "...x...........",
+        ".....x.........", ".....x.........", "......ooo*.....", "....x..........", "...x...........",
         "...............", "...............", "...............", "...............", "...............",
     };
-    TextBoard b = board_from_rows(RULE_RENJU, rows, BLACK);
+    TextBoard b = text_board(RULE_RENJU, rows, BLACK);
     Position& pos = *b.pos;
     const CellIndex forbidden_block = cell_index(pos, 5, 7);
     ASSERT_TRUE(is_forbidden(pos, forbidden_block));

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "protocol/platform.h"
-#include "protocol/time_control.h"
+#include "core/clock.h"
 #include "search/threat_search.h"
+#include "search/time_control.h"
 #include "text_board.h"
 
 namespace {
@@ -30,9 +30,9 @@ TextBoard late_win_board() {
                                       });
 }
 
-void give_budget(int32_t start, int32_t budget) {
-    turn_start = start;
-    turn_budget = budget;
+void give_budget(SearchLimits& limits, int32_t start, int32_t budget) {
+    limits.start = start;
+    limits.budget = budget;
 }
 
 }  // namespace
@@ -41,18 +41,19 @@ TEST(ThreatSearchBudget, SpentBudgetAnswersNoWinAndRestoresThePosition) {
     TextBoard b = late_win_board();
     Position& pos = *b.pos;
     const CellIndex own = b.mark(0), last = b.mark(1);
+    SearchLimits limits;
+    ThreatClock clock;
 
-    give_budget(now_ms(), 1000000000);
-    EXPECT_TRUE(threat_search<RULE_FREESTYLE>(pos, own, last, BLACK));
+    give_budget(limits, now_ms(), 1000000000);
+    EXPECT_TRUE(threat_search<RULE_FREESTYLE>(pos, clock, limits, own, last, BLACK));
 
     // A budget that ran out a second ago.
     const auto before = std::make_unique<Position>(pos);
-    give_budget(now_ms() - 1000, 0);
-    EXPECT_FALSE(threat_search<RULE_FREESTYLE>(pos, own, last, BLACK));
+    give_budget(limits, now_ms() - 1000, 0);
+    EXPECT_FALSE(threat_search<RULE_FREESTYLE>(pos, clock, limits, own, last, BLACK));
     EXPECT_EQ(std::memcmp(before->cells, pos.cells, sizeof pos.cells), 0);
 
     // A new budget (the next think, or more time from the manager) searches in full again.
-    give_budget(now_ms(), 1000000000);
-    EXPECT_TRUE(threat_search<RULE_FREESTYLE>(pos, own, last, BLACK));
-    give_budget(0, 0);
+    give_budget(limits, now_ms(), 1000000000);
+    EXPECT_TRUE(threat_search<RULE_FREESTYLE>(pos, clock, limits, own, last, BLACK));
 }

@@ -12,14 +12,13 @@ namespace {
 
 // Runs the threat search of a rule for one attacker and checks that every
 // stone and line code is back in place afterwards.
-bool search_and_check_restored(Position& pos, int rule, CellIndex own, CellIndex last, int side) {
+bool search_and_check_restored(Position& pos, Rule rule, CellIndex own, CellIndex last, int side) {
     const std::vector<int32_t> before = board_snapshot(pos);
-    bool won = false;
-    switch (rule) {
-        case RULE_FREESTYLE: won = threat_search<RULE_FREESTYLE>(pos, own, last, side); break;
-        case RULE_STANDARD: won = threat_search<RULE_STANDARD>(pos, own, last, side); break;
-        default: won = side == BLACK ? threat_search_black(pos, own, last) : threat_search_white(pos, own, last);
-    }
+    SearchLimits limits;
+    start_turn_clock(limits, UNREACHED_BUDGET_MS);
+    ThreatClock clock;
+    const bool won =
+        with_rule(rule, [&](auto r) { return threat_search<decltype(r)::value>(pos, clock, limits, own, last, side); });
     EXPECT_EQ(board_snapshot(pos), before) << "position not restored, rule " << rule;
     return won;
 }
@@ -27,18 +26,19 @@ bool search_and_check_restored(Position& pos, int rule, CellIndex own, CellIndex
 CellIndex at(const Position& pos, int x, int y) { return cell_index(pos, x, y); }
 
 TEST(ThreatSearch, FiveNextToTheLatestStoneWinsEvenAgainstAFour) {
-    for (int rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
-        TextBoard board = text_board(rule,
-                                     {"...............",
-                                      "...............",
-                                      "..........o....",
-                                      "..........o....",
-                                      "..........o....",
-                                      "..........O....",
-                                      "...............",
-                                      "..oxxxX........",
-                                      "...............",
-                                      "..............."});
+    for (Rule rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
+        TextBoard board = text_board(rule, {
+                                               "...............",
+                                               "...............",
+                                               "..........o....",
+                                               "..........o....",
+                                               "..........o....",
+                                               "..........O....",
+                                               "...............",
+                                               "..oxxxX........",
+                                               "...............",
+                                               "...............",
+                                           });
         Position& pos = *board.pos;
         EXPECT_TRUE(search_and_check_restored(pos, rule, board.mark(1), board.mark(0), BLACK)) << rule;
     }
@@ -47,24 +47,13 @@ TEST(ThreatSearch, FiveNextToTheLatestStoneWinsEvenAgainstAFour) {
 // Black wins by continuous fours: (6,7) makes a four and a three, (6,6) or
 // (6,10) then an open four, also where Renju forbids double fours.
 const std::initializer_list<const char*> kFourThreeWin = {
-    "...............",
-    "...............",
-    "...............",
-    "...............",
-    "...............",
-    "...............",
-    "...............",
-    "..oxxX.........",
-    "......x........",
-    "......x........",
-    "...............",
-    "...............",
-    "...............",
-    "...............",
-    "..............."};
+    "...............", "...............", "...............", "...............", "...............",
+    "...............", "...............", "..oxxX.........", "......x........", "......x........",
+    "...............", "...............", "...............", "...............", "...............",
+};
 
 TEST(ThreatSearch, FindsAWinByContinuousFours) {
-    for (int rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
+    for (Rule rule : {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU}) {
         TextBoard board = text_board(rule, kFourThreeWin);
         Position& pos = *board.pos;
         EXPECT_TRUE(search_and_check_restored(pos, rule, board.mark(0), at(pos, 2, 7), BLACK)) << rule;
@@ -84,98 +73,78 @@ TEST(ThreatSearch, LooksOnlyAlongTheRaysOfTheLatestStone) {
 
 TEST(ThreatSearch, NoFourWhileTheDefendersLatestStoneMakesAFour) {
     // White's four on column 12 runs through (12,4) but not through (2,7).
-    TextBoard board = text_board(RULE_FREESTYLE,
-                                 {"...............",
-                                  "............x..",
-                                  "............o..",
-                                  "............o..",
-                                  "............O..",
-                                  "............o..",
-                                  "...............",
-                                  "..oxxX.........",
-                                  "......x........",
-                                  "......x........",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "...............",
-                                  "..............."});
+    TextBoard board = text_board(RULE_FREESTYLE, {
+                                                     "...............",
+                                                     "............x..",
+                                                     "............o..",
+                                                     "............o..",
+                                                     "............O..",
+                                                     "............o..",
+                                                     "...............",
+                                                     "..oxxX.........",
+                                                     "......x........",
+                                                     "......x........",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                     "...............",
+                                                 });
     Position& pos = *board.pos;
     EXPECT_FALSE(search_and_check_restored(pos, RULE_FREESTYLE, board.mark(1), board.mark(0), BLACK));
     EXPECT_TRUE(search_and_check_restored(pos, RULE_FREESTYLE, board.mark(1), at(pos, 2, 7), BLACK));
 }
 
 TEST(ThreatSearch, OverlineIsAFiveOnlyInFreestyle) {
-    const auto rows = {"...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       "..........o....",
-                       "...xxX.xx......",
-                       "...............",
-                       "..............."};
+    const auto rows = {
+        "...............", "...............", "...............", "...............", "...............",
+        "...............", "..........o....", "...xxX.xx......", "...............", "...............",
+    };
     TextBoard freestyle = text_board(RULE_FREESTYLE, rows);
-    EXPECT_TRUE(search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0),
-                                          at(*freestyle.pos, 10, 6), BLACK));
+    EXPECT_TRUE(
+        search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0), at(*freestyle.pos, 10, 6), BLACK));
     TextBoard standard = text_board(RULE_STANDARD, rows);
-    EXPECT_FALSE(search_and_check_restored(*standard.pos, RULE_STANDARD, standard.mark(0),
-                                           at(*standard.pos, 10, 6), BLACK));
+    EXPECT_FALSE(
+        search_and_check_restored(*standard.pos, RULE_STANDARD, standard.mark(0), at(*standard.pos, 10, 6), BLACK));
 }
 
 TEST(ThreatSearch, RenjuBlackSkipsAForbiddenFour) {
     // (6,7) makes two closed fours: a win in Freestyle, forbidden to black in Renju.
-    const auto rows = {"...............",
-                       "...............",
-                       "...............",
-                       "......o........",
-                       "......x........",
-                       "......x........",
-                       "......x........",
-                       "..oxxX.........",
-                       "...............",
-                       "...............",
-                       "..............."};
+    const auto rows = {
+        "...............", "...............", "...............", "......o........",
+        "......x........", "......x........", "......x........", "..oxxX.........",
+        "...............", "...............", "...............",
+    };
     TextBoard freestyle = text_board(RULE_FREESTYLE, rows);
-    EXPECT_TRUE(search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0),
-                                          at(*freestyle.pos, 2, 7), BLACK));
+    EXPECT_TRUE(
+        search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0), at(*freestyle.pos, 2, 7), BLACK));
     TextBoard renju = text_board(RULE_RENJU, rows);
     EXPECT_FALSE(search_and_check_restored(*renju.pos, RULE_RENJU, renju.mark(0), at(*renju.pos, 2, 7), BLACK));
 }
 
 TEST(ThreatSearch, RenjuWhiteWinsWhenBlacksOnlyBlockIsForbidden) {
     // White's four at (6,7) leaves black only (7,7), where black would make six.
-    const auto rows = {"...............",
-                       "...............",
-                       "...............",
-                       "...............",
-                       ".......x.......",
-                       ".......x.......",
-                       ".......x.......",
-                       "..xooO.........",
-                       ".......x.......",
-                       ".......X.......",
-                       "...............",
-                       "..............."};
+    const auto rows = {
+        "...............", "...............", "...............", "...............",
+        ".......x.......", ".......x.......", ".......x.......", "..xooO.........",
+        ".......x.......", ".......X.......", "...............", "...............",
+    };
     TextBoard renju = text_board(RULE_RENJU, rows, WHITE);
     EXPECT_TRUE(search_and_check_restored(*renju.pos, RULE_RENJU, renju.mark(0), renju.mark(1), WHITE));
     // Freestyle counts black's six as a five, so (7,9) is already a four and white may not start.
     TextBoard freestyle = text_board(RULE_FREESTYLE, rows, WHITE);
-    EXPECT_FALSE(search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0), freestyle.mark(1),
-                                           WHITE));
+    EXPECT_FALSE(
+        search_and_check_restored(*freestyle.pos, RULE_FREESTYLE, freestyle.mark(0), freestyle.mark(1), WHITE));
 }
 
 TEST(ThreatSearch, RestoresThePositionOnRandomBoards) {
     init_tables_once();
     std::mt19937 rng(4242);
-    auto pos = std::make_unique<Position>();
     int wins = 0;
     for (int round = 0; round < 300; ++round) {
-        const int rule = round % 3;
+        const Rule rule = static_cast<Rule>(round % 3);
         const int width = 9 + static_cast<int>(rng() % 12), height = 9 + static_cast<int>(rng() % 12);
-        init_geometry(*pos, width, height);
-        pos->stone_count = 0;
+        TextBoard pos = empty_board(width, height);
         std::vector<bool> taken(width * height, false);
         std::vector<CellIndex> by_colour[3];
         const int stones = 10 + static_cast<int>(rng() % 50);

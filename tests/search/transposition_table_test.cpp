@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "protocol/platform.h"
-#include "protocol/settings.h"
+#include "core/platform.h"
 #include "search/transposition_table.h"
 
 namespace {
@@ -11,66 +10,61 @@ namespace {
 // Sizing remembers the last limit, so each step uses a limit of its own.
 class TableSizing : public ::testing::Test {
 protected:
-    void SetUp() override { reset_settings(); }
-    void TearDown() override {
-        tt_free();
-        reset_settings();
-    }
+    TranspositionTable table;
+    int64_t hash_size = 655360;  // KiB
 };
 
 TEST_F(TableSizing, WantedSizeMemoryLimitAndFallback) {
-    engine_settings.hash_size = 1;  // 1024 / 48 = 21 entries wanted: 2^4
-    tt_resize(1000001);             // the working set alone exceeds the limit
-    EXPECT_EQ(tt_entry_count(), 1);
-    EXPECT_EQ(tt_size_bytes(), 48);
-    tt_resize(1000002);
-    tt_resize(0);  // no limit
-    EXPECT_EQ(tt_entry_count(), 16);
-    EXPECT_EQ(tt_size_bytes(), 16 * 48);
+    hash_size = 1;                         // 1024 / 48 = 21 entries wanted: 2^4
+    tt_resize(table, hash_size, 1000001);  // the working set alone exceeds the limit
+    EXPECT_EQ(tt_entry_count(table), 1);
+    EXPECT_EQ(table.size_bytes, 48);
+    tt_resize(table, hash_size, 1000002);
+    tt_resize(table, hash_size, 0);  // no limit
+    EXPECT_EQ(tt_entry_count(table), 16);
+    EXPECT_EQ(table.size_bytes, 16 * 48);
 
-    engine_settings.hash_size = 0;  // not even two entries
-    tt_resize(123);
-    EXPECT_EQ(tt_entry_count(), 1);
+    hash_size = 0;  // not even two entries
+    tt_resize(table, hash_size, 123);
+    EXPECT_EQ(tt_entry_count(table), 1);
 
     // 1 GiB wanted (2^24 entries), cut by halves until it fits beside the working set.
-    engine_settings.hash_size = 1 << 20;
-    tt_free();
+    hash_size = 1 << 20;
+    tt_free(table);
     const int64_t limit = (int64_t{48} << 20) + working_set_bytes() + (8 << 20);
-    EXPECT_EQ(tt_resize(limit), int64_t{48} << 20);
-    EXPECT_EQ(tt_entry_count(), int64_t{1} << 20);
+    EXPECT_EQ(tt_resize(table, hash_size, limit), int64_t{48} << 20);
+    EXPECT_EQ(tt_entry_count(table), int64_t{1} << 20);
 
     // The same limit again changes nothing, even with another wanted size.
-    engine_settings.hash_size = 1;
-    tt_resize(limit);
-    EXPECT_EQ(tt_entry_count(), int64_t{1} << 20);
+    hash_size = 1;
+    tt_resize(table, hash_size, limit);
+    EXPECT_EQ(tt_entry_count(table), int64_t{1} << 20);
 }
 
 TEST_F(TableSizing, WantedSizeIsFormedIn64Bits) {
-    engine_settings.hash_size = 2147483647;  // * 1024 overflows 32 bits
+    hash_size = 2147483647;  // * 1024 overflows 32 bits
     // A first sizing lets an emulator's own memory settle before the working
     // set is read for the real one.
-    tt_resize((int64_t{48} << 8) + working_set_bytes() + (1 << 20));
-    tt_free();
-    tt_resize((int64_t{48} << 16) + working_set_bytes() + (1 << 20));
-    EXPECT_EQ(tt_entry_count(), int64_t{1} << 16);
+    tt_resize(table, hash_size, (int64_t{48} << 8) + working_set_bytes() + (1 << 20));
+    tt_free(table);
+    tt_resize(table, hash_size, (int64_t{48} << 16) + working_set_bytes() + (1 << 20));
+    EXPECT_EQ(tt_entry_count(table), int64_t{1} << 16);
 }
 
 class Table : public ::testing::Test {
 protected:
+    TranspositionTable table;
+    int64_t hash_size = 655360;  // KiB
+
     void SetUp() override {
-        reset_settings();
-        engine_settings.hash_size = 1;
+        hash_size = 1;
         // The first sizing of a process does not remember its limit, so two
         // steps make sure the unlimited one is carried out.
-        tt_resize(777);
-        tt_resize(778);
-        tt_resize(0);
-        ASSERT_EQ(tt_entry_count(), 16);
-        tt_clear();
-    }
-    void TearDown() override {
-        tt_free();
-        reset_settings();
+        tt_resize(table, hash_size, 777);
+        tt_resize(table, hash_size, 778);
+        tt_resize(table, hash_size, 0);
+        ASSERT_EQ(tt_entry_count(table), 16);
+        tt_clear(table);
     }
     // Keys that share the slot of key 5.
     static constexpr uint64_t KEY = 0x0123456700000005ULL;
@@ -79,9 +73,9 @@ protected:
 
 TEST_F(Table, ClearedTableKnowsNothing) {
     for (uint64_t key : {uint64_t{0}, KEY, ~uint64_t{0}, uint64_t{0x8080808080808080ULL}}) {
-        for (int depth = 0; depth < 3; ++depth) EXPECT_EQ(tt_probe(key, depth, -100, 100), NO_VALUE);
+        for (int depth = 0; depth < 3; ++depth) EXPECT_EQ(tt_probe(table, key, depth, -100, 100), NO_VALUE);
         CellIndex moves[16];
-        EXPECT_EQ(tt_get_moves(key, moves), 0);
+        EXPECT_EQ(tt_get_moves(table, key, moves), 0);
     }
 }
 
@@ -92,41 +86,41 @@ TEST_F(Table, ProbeAnswersByBound) {
         int stored_depth, probe_depth;
         int32_t expected;
     } cases[] = {
-        {BOUND_EXACT, 37, -100, 100, 4, 4, 37},    {BOUND_EXACT, 37, -100, 100, 4, 5, NO_VALUE},
-        {BOUND_EXACT, 37, -100, 100, 4, 2, 37},    {BOUND_UPPER, 10, 20, 100, 3, 3, 20},
-        {BOUND_UPPER, 10, 10, 100, 3, 3, 10},      {BOUND_UPPER, 10, 5, 100, 3, 3, NO_VALUE},
-        {BOUND_LOWER, 50, -100, 40, 3, 3, 40},     {BOUND_LOWER, 50, -100, 60, 3, 3, NO_VALUE},
-        {BOUND_LOWER, WIN, -100, 60, 0, 0, 60},    {BOUND_EXACT, LOSS, -100, 60, -1, -1, LOSS},
+        {BOUND_EXACT, 37, -100, 100, 4, 4, 37}, {BOUND_EXACT, 37, -100, 100, 4, 5, NO_VALUE},
+        {BOUND_EXACT, 37, -100, 100, 4, 2, 37}, {BOUND_UPPER, 10, 20, 100, 3, 3, 20},
+        {BOUND_UPPER, 10, 10, 100, 3, 3, 10},   {BOUND_UPPER, 10, 5, 100, 3, 3, NO_VALUE},
+        {BOUND_LOWER, 50, -100, 40, 3, 3, 40},  {BOUND_LOWER, 50, -100, 60, 3, 3, NO_VALUE},
+        {BOUND_LOWER, WIN, -100, 60, 0, 0, 60}, {BOUND_EXACT, LOSS, -100, 60, -1, -1, LOSS},
     };
     for (const Case& c : cases) {
-        tt_clear();
-        tt_store(KEY, c.stored_depth, c.value, c.bound, nullptr, 0);
-        EXPECT_EQ(tt_probe(KEY, c.probe_depth, c.alpha, c.beta), c.expected)
+        tt_clear(table);
+        tt_store(table, KEY, c.stored_depth, c.value, c.bound, nullptr, 0);
+        EXPECT_EQ(tt_probe(table, KEY, c.probe_depth, c.alpha, c.beta), c.expected)
             << int(c.bound) << " value " << c.value << " window " << c.alpha << ".." << c.beta;
-        EXPECT_EQ(tt_probe(SAME_SLOT, c.probe_depth, c.alpha, c.beta), NO_VALUE);
+        EXPECT_EQ(tt_probe(table, SAME_SLOT, c.probe_depth, c.alpha, c.beta), NO_VALUE);
     }
 }
 
 TEST_F(Table, DeeperEntriesSurviveShallowerStores) {
     const CellIndex moves[] = {11, 12};
-    tt_store(KEY, 5, 7, BOUND_EXACT, moves, 2);
-    tt_store(SAME_SLOT, 3, 9, BOUND_EXACT, nullptr, 0);
-    EXPECT_EQ(tt_probe(KEY, 5, -100, 100), 7);
-    EXPECT_EQ(tt_probe(SAME_SLOT, 0, -100, 100), NO_VALUE);
+    tt_store(table, KEY, 5, 7, BOUND_EXACT, moves, 2);
+    tt_store(table, SAME_SLOT, 3, 9, BOUND_EXACT, nullptr, 0);
+    EXPECT_EQ(tt_probe(table, KEY, 5, -100, 100), 7);
+    EXPECT_EQ(tt_probe(table, SAME_SLOT, 0, -100, 100), NO_VALUE);
 
-    tt_store(SAME_SLOT, 5, 9, BOUND_EXACT, nullptr, 0);
-    EXPECT_EQ(tt_probe(KEY, 0, -100, 100), NO_VALUE);
-    EXPECT_EQ(tt_probe(SAME_SLOT, 5, -100, 100), 9);
+    tt_store(table, SAME_SLOT, 5, 9, BOUND_EXACT, nullptr, 0);
+    EXPECT_EQ(tt_probe(table, KEY, 0, -100, 100), NO_VALUE);
+    EXPECT_EQ(tt_probe(table, SAME_SLOT, 5, -100, 100), 9);
     CellIndex out[16];
-    EXPECT_EQ(tt_get_moves(SAME_SLOT, out), 0);  // stored without moves
+    EXPECT_EQ(tt_get_moves(table, SAME_SLOT, out), 0);  // stored without moves
 }
 
 TEST_F(Table, MoveListsKeepTheFirstSixteenRealMoves) {
     std::vector<CellIndex> moves;
     for (int i = 0; i < 20; ++i) moves.push_back(i % 3 == 1 ? NO_MOVE : static_cast<CellIndex>(100 + i));
-    tt_store(KEY, 2, 0, BOUND_LOWER, moves.data(), static_cast<int>(moves.size()));
+    tt_store(table, KEY, 2, 0, BOUND_LOWER, moves.data(), static_cast<int>(moves.size()));
     CellIndex out[16];
-    ASSERT_EQ(tt_get_moves(KEY, out), 13);  // only 13 of the 20 are real moves
+    ASSERT_EQ(tt_get_moves(table, KEY, out), 13);  // only 13 of the 20 are real moves
     std::vector<CellIndex> expected;
     for (CellIndex m : moves)
         if (m != NO_MOVE) expected.push_back(m);
@@ -134,40 +128,40 @@ TEST_F(Table, MoveListsKeepTheFirstSixteenRealMoves) {
 
     std::vector<CellIndex> many;
     for (int i = 0; i < 20; ++i) many.push_back(static_cast<CellIndex>(i));
-    tt_store(KEY, 2, 0, BOUND_LOWER, many.data(), 20);
-    ASSERT_EQ(tt_get_moves(KEY, out), 16);
+    tt_store(table, KEY, 2, 0, BOUND_LOWER, many.data(), 20);
+    ASSERT_EQ(tt_get_moves(table, KEY, out), 16);
     EXPECT_EQ(out[15], 15);
 
     const CellIndex nothing[] = {NO_MOVE, NO_MOVE, NO_MOVE};
-    tt_store(KEY, 2, 0, BOUND_LOWER, nothing, 3);
-    EXPECT_EQ(tt_get_moves(KEY, out), 0);
+    tt_store(table, KEY, 2, 0, BOUND_LOWER, nothing, 3);
+    EXPECT_EQ(tt_get_moves(table, KEY, out), 0);
 }
 
 // A fresh table is all zero bytes, which would hold the empty board's key 0
 // at depth 0 with 16 moves to cell 0; it must read as empty instead.
 TEST_F(TableSizing, FreshTableIsEmptyWithoutAClear) {
-    engine_settings.hash_size = 1;
-    tt_resize(781);
-    tt_resize(782);
-    tt_resize(0);  // a new table of 16 entries
-    ASSERT_EQ(tt_entry_count(), 16);
+    hash_size = 1;
+    tt_resize(table, hash_size, 781);
+    tt_resize(table, hash_size, 782);
+    tt_resize(table, hash_size, 0);  // a new table of 16 entries
+    ASSERT_EQ(tt_entry_count(table), 16);
     CellIndex moves[16];
-    EXPECT_EQ(tt_get_moves(0, moves), 0);
-    EXPECT_EQ(tt_probe(0, -1, -100, 100), NO_VALUE);
-    tt_store(0, -1, 7, BOUND_EXACT, nullptr, 0);  // not held back by the zero depth
-    EXPECT_EQ(tt_probe(0, -1, -100, 100), 7);
+    EXPECT_EQ(tt_get_moves(table, 0, moves), 0);
+    EXPECT_EQ(tt_probe(table, 0, -1, -100, 100), NO_VALUE);
+    tt_store(table, 0, -1, 7, BOUND_EXACT, nullptr, 0);  // not held back by the zero depth
+    EXPECT_EQ(tt_probe(table, 0, -1, -100, 100), 7);
 }
 
 // A manager's memory request comes right before its first move request, so
 // neither sizing nor emptying may write the whole table.
 TEST_F(TableSizing, LargeTableCostsNoMemoryUntilUsed) {
-    engine_settings.hash_size = 192 << 10;  // 192 MiB: 2^22 entries
-    tt_resize(783);
-    tt_resize(784);
+    hash_size = 192 << 10;  // 192 MiB: 2^22 entries
+    tt_resize(table, hash_size, 783);
+    tt_resize(table, hash_size, 784);
     const int64_t before = working_set_bytes();
-    tt_resize(0);
-    for (int i = 0; i < 3; ++i) tt_clear();
-    ASSERT_GE(tt_size_bytes(), int64_t{48} << 20);  // even a 32-bit build gets this much
+    tt_resize(table, hash_size, 0);
+    for (int i = 0; i < 3; ++i) tt_clear(table);
+    ASSERT_GE(table.size_bytes, int64_t{48} << 20);  // even a 32-bit build gets this much
     EXPECT_LT(working_set_bytes() - before, int64_t{8} << 20);
 }
 
@@ -176,35 +170,33 @@ TEST_F(TableSizing, LargeTableCostsNoMemoryUntilUsed) {
 TEST_F(Table, EarlierSearchesLeaveNothing) {
     const CellIndex moves[] = {11, 12};
     for (int clears : {1, 65535, 65536}) {
-        tt_clear();
-        tt_store(KEY, 9, 7, BOUND_EXACT, moves, 2);
-        tt_store(SAME_SLOT ^ 0x20, 9, 7, BOUND_EXACT, moves, 2);  // another slot
-        for (int i = 0; i < clears; ++i) tt_clear();
+        tt_clear(table);
+        tt_store(table, KEY, 9, 7, BOUND_EXACT, moves, 2);
+        tt_store(table, SAME_SLOT ^ 0x20, 9, 7, BOUND_EXACT, moves, 2);  // another slot
+        for (int i = 0; i < clears; ++i) tt_clear(table);
         CellIndex out[16];
         for (uint64_t key : {KEY, SAME_SLOT ^ 0x20}) {
-            EXPECT_EQ(tt_probe(key, 0, -100, 100), NO_VALUE) << clears;
-            EXPECT_EQ(tt_get_moves(key, out), 0) << clears;
+            EXPECT_EQ(tt_probe(table, key, 0, -100, 100), NO_VALUE) << clears;
+            EXPECT_EQ(tt_get_moves(table, key, out), 0) << clears;
         }
-        tt_store(SAME_SLOT, 0, 3, BOUND_EXACT, nullptr, 0);
-        EXPECT_EQ(tt_probe(SAME_SLOT, 0, -100, 100), 3) << clears;
-        EXPECT_EQ(tt_get_moves(SAME_SLOT, out), 0) << clears;
+        tt_store(table, SAME_SLOT, 0, 3, BOUND_EXACT, nullptr, 0);
+        EXPECT_EQ(tt_probe(table, SAME_SLOT, 0, -100, 100), 3) << clears;
+        EXPECT_EQ(tt_get_moves(table, SAME_SLOT, out), 0) << clears;
     }
 }
 
 TEST(TableFallback, EveryKeySharesTheOneEntry) {
-    reset_settings();
-    engine_settings.hash_size = 0;
-    tt_resize(4242);
-    ASSERT_EQ(tt_entry_count(), 1);
-    tt_clear();
+    TranspositionTable table;
+    tt_resize(table, 0, 4242);
+    ASSERT_EQ(tt_entry_count(table), 1);
+    tt_clear(table);
     const CellIndex moves[] = {3};
-    tt_store(0x1111, 1, 5, BOUND_EXACT, moves, 1);
-    EXPECT_EQ(tt_probe(0x1111, 1, -10, 10), 5);
-    tt_store(0x2222, 1, 6, BOUND_EXACT, moves, 1);
-    EXPECT_EQ(tt_probe(0x1111, 1, -10, 10), NO_VALUE);
-    EXPECT_EQ(tt_probe(0x2222, 1, -10, 10), 6);
-    tt_free();
-    reset_settings();
+    tt_store(table, 0x1111, 1, 5, BOUND_EXACT, moves, 1);
+    EXPECT_EQ(tt_probe(table, 0x1111, 1, -10, 10), 5);
+    tt_store(table, 0x2222, 1, 6, BOUND_EXACT, moves, 1);
+    EXPECT_EQ(tt_probe(table, 0x1111, 1, -10, 10), NO_VALUE);
+    EXPECT_EQ(tt_probe(table, 0x2222, 1, -10, 10), 6);
+    tt_free(table);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_process.h"
 #include "crowded_position.h"
+#include "engine_process.h"
 #include "referee_board.h"
 
 using namespace referee;
@@ -36,11 +36,14 @@ std::vector<std::string> commands_for(const std::vector<Stone>& stones, int size
     for (const Stone& s : stones) blacks += s.colour == BLACK;
     int engine_colour = blacks * 2 == static_cast<int>(stones.size()) ? BLACK : WHITE;
     std::vector<std::string> lines = {"INFO timeout_turn " + std::to_string(timeout_turn),
-                                      "INFO timeout_match 0", "INFO time_left 2147483647",
-                                      "INFO rule " + std::to_string(info_rule(rule)), "START " + std::to_string(size),
+                                      "INFO timeout_match 0",
+                                      "INFO time_left 2147483647",
+                                      "INFO rule " + std::to_string(info_rule(rule)),
+                                      "START " + std::to_string(size),
                                       "BOARD"};
     for (const Stone& s : stones)
-        lines.push_back(std::to_string(s.x) + "," + std::to_string(s.y) + "," + (s.colour == engine_colour ? "1" : "2"));
+        lines.push_back(std::to_string(s.x) + "," + std::to_string(s.y) + "," +
+                        (s.colour == engine_colour ? "1" : "2"));
     lines.push_back("DONE");
     return lines;
 }
@@ -184,10 +187,11 @@ int main(int argc, char** argv) {
     long total = 0;
     for (int t : times) total += t;
     auto percentile = [&](int p) { return sorted[std::min(sorted.size() - 1, sorted.size() * p / 100)]; };
-    std::printf("crowded: %zu positions, timeout_turn %d ms: median %d ms, p99 %d ms, max %d ms (position %d), "
-                "mean %ld ms\n",
-                times.size(), timeout_turn, percentile(50), percentile(99), sorted.back(), slowest + 1,
-                total / static_cast<long>(times.size()));
+    std::printf(
+        "crowded: %zu positions, timeout_turn %d ms: median %d ms, p99 %d ms, max %d ms (position %d), "
+        "mean %ld ms\n",
+        times.size(), timeout_turn, percentile(50), percentile(99), sorted.back(), slowest + 1,
+        total / static_cast<long>(times.size()));
     std::printf("mean fill %.0f%%; slowest by rule: freestyle %d ms, standard %d ms, renju %d ms\n",
                 100 * fill_sum / static_cast<double>(times.size()), rule_max[0], rule_max[1], rule_max[2]);
     if (full_thinks > 0)

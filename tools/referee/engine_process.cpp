@@ -54,9 +54,10 @@ bool start_engine(EngineProcess& engine, const std::string& command) {
     return true;
 }
 
-bool send_line(EngineProcess& engine, const std::string& line) {
+bool send_line(EngineProcess& engine, const std::string& line) { return send_bytes(engine, line + "\n"); }
+
+bool send_bytes(EngineProcess& engine, const std::string& text) {
     if (engine.to_engine < 0) return false;
-    std::string text = line + "\n";
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = write(engine.to_engine, text.data() + done, text.size() - done);
@@ -129,12 +130,20 @@ bool engine_exited(const EngineProcess& engine) {
     return info.si_pid != 0;
 }
 
-ExitReport stop_engine(EngineProcess& engine, bool send_end, int grace_ms) {
-    ExitReport report;
-    if (engine.pid <= 0) return report;
-    if (send_end) send_line(engine, "END");
+void close_input(EngineProcess& engine) {
     if (engine.to_engine >= 0) close(engine.to_engine);
     engine.to_engine = -1;
+}
+
+ExitReport stop_engine(EngineProcess& engine, bool send_end, int grace_ms) {
+    if (engine.pid > 0 && send_end) send_line(engine, "END");
+    close_input(engine);
+    return wait_engine(engine, grace_ms);
+}
+
+ExitReport wait_engine(EngineProcess& engine, int grace_ms) {
+    ExitReport report;
+    if (engine.pid <= 0) return report;
     int64_t deadline = monotonic_ms() + grace_ms;
     int status = 0;
     rusage usage{};
@@ -146,16 +155,14 @@ ExitReport stop_engine(EngineProcess& engine, bool send_end, int grace_ms) {
             kill(-engine.pid, SIGKILL);
             kill(engine.pid, SIGKILL);
             report.killed = true;
-            while ((done = wait4(engine.pid, &status, 0, &usage)) < 0 && errno == EINTR) {
-            }
+            while ((done = wait4(engine.pid, &status, 0, &usage)) < 0 && errno == EINTR) {}
             break;
         }
         // Drain the output so an engine blocked on a full pipe can reach END.
         if (engine.from_engine < 0 || !keep_output(engine, 10)) usleep(10000);
     }
     // What is left in the pipe; bounded, as a stray child may still write.
-    for (int reads = 0; reads < 256 && keep_output(engine, 0); ++reads) {
-    }
+    for (int reads = 0; reads < 256 && keep_output(engine, 0); ++reads) {}
     if (engine.from_engine >= 0) close(engine.from_engine);
     engine.from_engine = -1;
     report.unread_output.swap(engine.pending);

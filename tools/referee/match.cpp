@@ -96,8 +96,7 @@ std::string open_seat(const MatchConfig& config, Seat& seat, int engine, GameRes
 }
 
 // The whole game so far as a BOARD block, from the view of the side to move.
-bool send_position(const MatchConfig& config, Seat& seat, int engine, const std::vector<Move>& moves,
-                   int colour) {
+bool send_position(const MatchConfig& config, Seat& seat, int engine, const std::vector<Move>& moves, int colour) {
     bool sent = send(config, seat, engine, "BOARD");
     for (size_t i = 0; i < moves.size() && sent; ++i) {
         // Moves alternate from black, so parity tells whose stone each one is.
@@ -278,8 +277,8 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
             ReadStatus status = read_line(seat.process, line, deadline);
             if (status == ReadStatus::TIMEOUT) {
                 seat.failed = true;
-                finish(1 - engine, Ending::TIMEOUT, who + " gave no move within " +
-                       std::to_string(config.timeout_turn + config.grace_ms) + " ms");
+                finish(1 - engine, Ending::TIMEOUT,
+                       who + " gave no move within " + std::to_string(config.timeout_turn + config.grace_ms) + " ms");
                 over = true;
                 break;
             }
@@ -318,8 +317,9 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
             break;
         }
         if (stone_at(board, move.x, move.y) != NONE) {
-            finish(1 - engine, Ending::ILLEGAL, who + " played " + move_text(move) +
-                   (on_board(board, move.x, move.y) ? " on an occupied cell" : " off the board"));
+            finish(1 - engine, Ending::ILLEGAL,
+                   who + " played " + move_text(move) +
+                       (on_board(board, move.x, move.y) ? " on an occupied cell" : " off the board"));
             break;
         }
         if (makes_win(board, move.x, move.y, colour, config.rule)) {
@@ -356,8 +356,8 @@ GameResult play_game(const MatchConfig& config, int black, const Opening& openin
         if (!seat.failed && !exit.clean) {
             ++result.bad_exits;
             result.detail += "; engine " + std::to_string(engine + 1) +
-                             (exit.killed ? " did not exit on END" : " exited with a fault (status " +
-                                                                          std::to_string(exit.status) + ")");
+                             (exit.killed ? " did not exit on END"
+                                          : " exited with a fault (status " + std::to_string(exit.status) + ")");
         }
     }
     return result;

@@ -13,12 +13,12 @@ struct MatchConfig {
     std::string engine_command[2];
     Rule rule = FREESTYLE;
     int size = 15;
-    int timeout_turn = 1000;      // ms
-    int timeout_match = 100000;   // ms; 0 means no match limit
-    int64_t max_memory = -1;      // sent as INFO max_memory when >= 0, right before the first move request
-    int grace_ms = 1000;          // how long past timeout_turn a reply is still awaited
-    int start_timeout_ms = 10000; // for the OK to START
-    bool send_by_board = false;   // the whole position with BOARD before every move, instead of TURN
+    int timeout_turn = 1000;       // ms
+    int timeout_match = 100000;    // ms; 0 means no match limit
+    int64_t max_memory = -1;       // sent as INFO max_memory when >= 0, right before the first move request
+    int grace_ms = 1000;           // how long past timeout_turn a reply is still awaited
+    int start_timeout_ms = 10000;  // for the OK to START
+    bool send_by_board = false;    // the whole position with BOARD before every move, instead of TURN
     bool verbose = false;
 };
 
@@ -40,8 +40,8 @@ Opening random_opening(int count, int size, uint64_t& seed);
 enum class Ending { FIVE, DRAW, ILLEGAL, FORBIDDEN, CRASH, TIMEOUT, MATCH_TIME, START_FAILED };
 
 struct GameResult {
-    int winner = -1;          // engine 0 or 1; -1 for a draw
-    int black = 0;            // the engine that played black
+    int winner = -1;  // engine 0 or 1; -1 for a draw
+    int black = 0;    // the engine that played black
     Ending ending = Ending::DRAW;
     int moves = 0;
     int late_replies = 0;
@@ -49,9 +49,9 @@ struct GameResult {
     int protocol_errors = 0;  // ERROR and UNKNOWN lines from the engines, whenever they came
     int bad_exits = 0;        // engines that crashed after the last move or did not end on END
     long peak_rss_kib[2] = {0, 0};
-    std::string detail;       // a short human-readable account of the ending
-    std::string record;       // the moves, blank-separated x,y from black's first
-    std::string late_moves;   // the move numbers (from 1) of late replies, with their times
+    std::string detail;      // a short human-readable account of the ending
+    std::string record;      // the moves, blank-separated x,y from black's first
+    std::string late_moves;  // the move numbers (from 1) of late replies, with their times
 };
 
 // One game; engine `black` moves first. The opening moves are placed before

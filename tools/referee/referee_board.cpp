@@ -103,13 +103,9 @@ void clear_board(Board& board, int width, int height) {
     std::memset(board.cells, 0, sizeof board.cells);
 }
 
-bool on_board(const Board& board, int x, int y) {
-    return x >= 0 && y >= 0 && x < board.width && y < board.height;
-}
+bool on_board(const Board& board, int x, int y) { return x >= 0 && y >= 0 && x < board.width && y < board.height; }
 
-int stone_at(const Board& board, int x, int y) {
-    return on_board(board, x, y) ? board.cells[y * MAX_SIDE + x] : -1;
-}
+int stone_at(const Board& board, int x, int y) { return on_board(board, x, y) ? board.cells[y * MAX_SIDE + x] : -1; }
 
 void set_stone(Board& board, int x, int y, int colour) { cell(board, x, y) = static_cast<uint8_t>(colour); }
 

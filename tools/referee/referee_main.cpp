@@ -155,8 +155,7 @@ int main(int argc, char** argv) {
             if (r.peak_rss_kib[e] > totals.peak_rss_kib[e]) totals.peak_rss_kib[e] = r.peak_rss_kib[e];
         const char* score = r.winner < 0 ? "1/2-1/2" : r.winner == 0 ? "1-0" : "0-1";
         std::printf("game %d: engine %d black, %s %s after %d moves (%s); largest reply %d ms, late %d\n", game + 1,
-                    black + 1, score, ending_name(r.ending), r.moves, r.detail.c_str(), r.max_reply_ms,
-                    r.late_replies);
+                    black + 1, score, ending_name(r.ending), r.moves, r.detail.c_str(), r.max_reply_ms, r.late_replies);
         // Enough to replay a suspicious game by hand.
         if (r.ending != Ending::FIVE && r.ending != Ending::DRAW) std::printf("  moves: %s\n", r.record.c_str());
         if (r.late_replies > 0) std::printf("  late replies at move:%s\n", r.late_moves.c_str());
@@ -172,12 +171,13 @@ int main(int argc, char** argv) {
                 totals.max_reply_ms, config.timeout_turn, totals.late, totals.protocol_errors);
     std::printf("peak resident size: engine 1 %ld KiB, engine 2 %ld KiB\n", totals.peak_rss_kib[0],
                 totals.peak_rss_kib[1]);
-    std::printf("SUMMARY games=%d wins1=%d wins2=%d draws=%d illegal=%d forbidden=%d crashes=%d timeouts=%d "
-                "start_failures=%d bad_exits=%d late=%d max_reply_ms=%d protocol_errors=%d peak_rss_kib=%ld\n",
-                totals.games, totals.wins[0], totals.wins[1], totals.draws, totals.illegal, totals.forbidden,
-                totals.crashes, totals.timeouts, totals.start_failures, totals.bad_exits, totals.late,
-                totals.max_reply_ms, totals.protocol_errors,
-                totals.peak_rss_kib[0] > totals.peak_rss_kib[1] ? totals.peak_rss_kib[0] : totals.peak_rss_kib[1]);
+    std::printf(
+        "SUMMARY games=%d wins1=%d wins2=%d draws=%d illegal=%d forbidden=%d crashes=%d timeouts=%d "
+        "start_failures=%d bad_exits=%d late=%d max_reply_ms=%d protocol_errors=%d peak_rss_kib=%ld\n",
+        totals.games, totals.wins[0], totals.wins[1], totals.draws, totals.illegal, totals.forbidden, totals.crashes,
+        totals.timeouts, totals.start_failures, totals.bad_exits, totals.late, totals.max_reply_ms,
+        totals.protocol_errors,
+        totals.peak_rss_kib[0] > totals.peak_rss_kib[1] ? totals.peak_rss_kib[0] : totals.peak_rss_kib[1]);
     bool failed = totals.illegal + totals.crashes + totals.timeouts + totals.start_failures + totals.bad_exits > 0;
     if (fail_on_late && totals.late + totals.forbidden > 0) failed = true;
     return failed ? 1 : 0;

@@ -10,19 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "counted_threat_search.h"
+#include "core/rule.h"
 #include "crowded_position.h"
 #include "patterns/pattern_tables.h"
 #include "position/forbidden.h"
+#include "position/geometry.h"
+#include "position/hash_keys.h"
 #include "position/move_making.h"
 #include "position/position.h"
 #include "search/search.h"
 #include "search/threat_search.h"
+#include "search/time_control.h"
 #include "search/transposition_table.h"
-#include "protocol/platform.h"
-#include "protocol/settings.h"
-#include "protocol/time_control.h"
-#include "search/zobrist.h"
+
+// The probe is built with MORVIK_STATISTICS: the position counts the stones
+// the threat search and the forbidden test place.
+static_assert(COUNT_PLACEMENTS, "threat_probe needs the statistics build of the engine layers");
 
 bool read_board(const char* path, referee::Board& board);
 
@@ -34,30 +37,30 @@ int64_t now_ns() {
 }
 
 int64_t now_us() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
+// What the probe's searches run on: one board size at a time, one table, and
+// limits that give every call all the time in the world unless a step sets its own.
+Geometry probe_geometry;
+TranspositionTable probe_table;
+SearchLimits probe_limits;
+SearchState probe_state;
+
+void unlimited_time() { start_turn_clock(probe_limits, UNREACHED_BUDGET_MS); }
+
 bool threat(Position& pos, int rule, CellIndex own, CellIndex last, int side) {
-    switch (rule) {
-        case RULE_FREESTYLE: return threat_search<RULE_FREESTYLE>(pos, own, last, side);
-        case RULE_STANDARD: return threat_search<RULE_STANDARD>(pos, own, last, side);
-        default: return side == BLACK ? threat_search_black(pos, own, last) : threat_search_white(pos, own, last);
-    }
+    return with_rule(static_cast<Rule>(rule), [&](auto r) {
+        return threat_search<decltype(r)::value>(pos, probe_state.threat_clock, probe_limits, own, last, side);
+    });
 }
 
-// Stones placed by one call of the counting copy: a cost free of timing noise.
+// Stones placed by one call: a cost free of timing noise.
 uint64_t threat_stones(Position& pos, int rule, CellIndex own, CellIndex last, int side) {
-    counted_stones_placed = 0;
-    switch (rule) {
-        case RULE_FREESTYLE: counted_threat_search<RULE_FREESTYLE>(pos, own, last, side); break;
-        case RULE_STANDARD: counted_threat_search<RULE_STANDARD>(pos, own, last, side); break;
-        default:
-            if (side == BLACK) counted_threat_search_black(pos, own, last);
-            else counted_threat_search_white(pos, own, last);
-    }
-    return counted_stones_placed;
+    pos.placements.threat_search = 0;
+    threat(pos, rule, own, last, side);
+    return pos.placements.threat_search;
 }
 
 struct Worst {
@@ -65,8 +68,6 @@ struct Worst {
     int position = -1;
     std::string what;
 };
-
-const char* rule_name(int rule) { return rule == RULE_RENJU ? "renju" : rule == RULE_STANDARD ? "standard" : "freestyle"; }
 
 // The slowest threat search from any stone of side, against the defender's
 // most recent stone; the Position must be rebuilt.
@@ -114,14 +115,14 @@ bool five_free(const referee::Board& board, int rule) {
 }
 
 void load(Position& pos, const referee::Board& board, int rule) {
-    init_geometry(pos, board.width, board.height);
-    pos.stone_count = 0;
+    build_geometry(probe_geometry, board.width, board.height);
+    reset_position(pos, probe_geometry);
     for (int y = 0; y < board.height; ++y)
         for (int x = 0; x < board.width; ++x)
             if (int s = referee::stone_at(board, x, y); s > 0)
                 pos.stones[pos.stone_count++] = StoneEntry{cell_index(pos, x, y), s};
     pos.side_to_move = BLACK;
-    rebuild_position(pos, rule);
+    rebuild_position(pos, static_cast<Rule>(rule));
 }
 
 // Prints a board as rows of '.', 'x', 'o'.
@@ -136,7 +137,7 @@ void print_board(const referee::Board& board, int size) {
 // changes are kept when the slowest call gets slower.
 int climb(int steps, uint64_t seed, int rule, int size, const char* start_file) {
     init_pattern_tables();
-    make_zobrist_keys();
+    make_hash_keys();
     auto holder = std::make_unique<Position>();
     Position& pos = *holder;
     referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 11};
@@ -179,13 +180,13 @@ int climb(int steps, uint64_t seed, int rule, int size, const char* start_file) 
 // The slowest forbidden test over the empty cells (least of three runs each).
 int64_t slowest_forbidden_call(Position& pos, CellIndex& at) {
     int64_t slowest = 0;
-    for (CellIndex cell = 0; cell < pos.cell_count; ++cell) {
+    for (CellIndex cell = 0; cell < pos.geo->cell_count; ++cell) {
         if (pos.cells[cell].stone != EMPTY) continue;
         int64_t took = INT64_MAX;
         if (count_stones) {
-            counted_forbidden_stones_placed = 0;
-            counted_is_forbidden(pos, cell);
-            took = static_cast<int64_t>(counted_forbidden_stones_placed);
+            pos.placements.forbidden_test = 0;
+            is_forbidden(pos, cell);
+            took = static_cast<int64_t>(pos.placements.forbidden_test);
         } else {
             for (int run = 0; run < 3; ++run) {
                 int64_t start = now_ns();
@@ -201,7 +202,7 @@ int64_t slowest_forbidden_call(Position& pos, CellIndex& at) {
 // Hill-climbs a black-heavy Renju position towards a slow forbidden test.
 int climb_forbidden(int steps, uint64_t seed, int size) {
     init_pattern_tables();
-    make_zobrist_keys();
+    make_hash_keys();
     auto holder = std::make_unique<Position>();
     Position& pos = *holder;
     referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 13};
@@ -241,22 +242,20 @@ int climb_forbidden(int steps, uint64_t seed, int size) {
 int think_ms(Position& pos, const referee::Board& board, int rule, int side, int budget_ms) {
     load(pos, board, rule);
     pos.side_to_move = side;
-    engine_settings.max_depth = 100;
-    turn_start = now_ms();
-    turn_budget = budget_ms;
+    probe_limits.max_depth = DEFAULT_MAX_DEPTH;
+    start_turn_clock(probe_limits, budget_ms);
     int64_t start = now_us();
-    search_move(pos, rule);
+    search_move(pos, static_cast<Rule>(rule), probe_table, probe_limits, probe_state);
     int took = static_cast<int>((now_us() - start) / 1000);
-    turn_start = now_ms();
-    turn_budget = 1000000000;
+    unlimited_time();
     return took;
 }
 
 // Hill-climbs a whole think towards the longest overrun of its budget.
 int climb_think(int steps, uint64_t seed, int rule, int budget_ms, const char* start_file) {
     init_pattern_tables();
-    make_zobrist_keys();
-    tt_resize(52428800);
+    make_hash_keys();
+    tt_resize(probe_table, DEFAULT_HASH_SIZE_KIB, START_TABLE_LIMIT_BYTES);
     auto holder = std::make_unique<Position>();
     Position& pos = *holder;
     referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 17};
@@ -279,7 +278,8 @@ int climb_think(int steps, uint64_t seed, int rule, int budget_ms, const char* s
             best = took;
             board = trial;
             side = trial_side;
-            std::printf("step %d: think %d ms against a budget of %d ms, side %d to move\n", step, took, budget_ms, side);
+            std::printf("step %d: think %d ms against a budget of %d ms, side %d to move\n", step, took, budget_ms,
+                        side);
             print_board(board, size);
             std::fflush(stdout);
         }
@@ -291,7 +291,7 @@ int climb_think(int steps, uint64_t seed, int rule, int budget_ms, const char* s
 // world, and with a budget that runs out 20 ms into the call.
 int late_call(const char* path, int rule) {
     init_pattern_tables();
-    make_zobrist_keys();
+    make_hash_keys();
     referee::Board board;
     if (!read_board(path, board)) return 2;
     auto holder = std::make_unique<Position>();
@@ -303,14 +303,13 @@ int late_call(const char* path, int rule) {
     CellIndex last = NO_MOVE;
     for (int i = pos.stone_count - 1; i >= 0 && last == NO_MOVE; --i)
         if (pos.stones[i].code == WHITE) last = pos.stones[i].cell;
-    for (int budget : {1000000000, 20}) {
-        turn_start = now_ms();
-        turn_budget = budget;
+    for (int budget : {UNREACHED_BUDGET_MS, 20}) {
+        start_turn_clock(probe_limits, budget);
         int64_t start = now_us();
         threat(pos, rule, from, last, BLACK);
         std::printf("budget %d ms: the call returned after %.1f ms\n", budget, (now_us() - start) / 1000.0);
     }
-    turn_budget = 1000000000;
+    unlimited_time();
     return 0;
 }
 
@@ -318,7 +317,7 @@ int late_call(const char* path, int rule) {
 // after many stones placed: a fixture for the budget test.
 int find_late_win(uint64_t seed, int size, int rule, uint64_t min_stones) {
     init_pattern_tables();
-    make_zobrist_keys();
+    make_hash_keys();
     auto holder = std::make_unique<Position>();
     Position& pos = *holder;
     referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 23};
@@ -331,15 +330,14 @@ int find_late_win(uint64_t seed, int size, int rule, uint64_t min_stones) {
             if (pos.stones[i].code == WHITE) last = pos.stones[i].cell;
         for (int i = 0; i < pos.stone_count; ++i) {
             if (pos.stones[i].code != BLACK) continue;
-            counted_stones_placed = 0;
-            bool win = rule == RULE_RENJU ? counted_threat_search_black(pos, pos.stones[i].cell, last)
-                                          : counted_threat_search<RULE_FREESTYLE>(pos, pos.stones[i].cell, last, BLACK);
-            if (win && counted_stones_placed >= min_stones) {
+            pos.placements.threat_search = 0;
+            bool win = threat(pos, rule == RULE_RENJU ? RULE_RENJU : RULE_FREESTYLE, pos.stones[i].cell, last, BLACK);
+            if (win && pos.placements.threat_search >= min_stones) {
                 int x, y, lx, ly;
                 cell_xy(pos, pos.stones[i].cell, x, y);
                 cell_xy(pos, last, lx, ly);
                 std::printf("win from %d,%d against %d,%d after %llu stones\n", x, y, lx, ly,
-                            static_cast<unsigned long long>(counted_stones_placed));
+                            static_cast<unsigned long long>(pos.placements.threat_search));
                 print_board(board, size);
                 return 0;
             }
@@ -364,14 +362,17 @@ bool read_board(const char* path, referee::Board& board) {
     referee::clear_board(board, static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
     for (int y = 0; y < board.height; ++y)
         for (int x = 0; x < board.width && x < static_cast<int>(rows[y].size()); ++x)
-            referee::set_stone(board, x, y, rows[y][x] == 'x' ? referee::BLACK : rows[y][x] == 'o' ? referee::WHITE : 0);
+            referee::set_stone(board, x, y,
+                               rows[y][x] == 'x'   ? referee::BLACK
+                               : rows[y][x] == 'o' ? referee::WHITE
+                                                   : 0);
     return true;
 }
 
 // Times every threat search and forbidden test on a board read from a file.
 int probe_file(const char* path, int rule) {
     init_pattern_tables();
-    make_zobrist_keys();
+    make_hash_keys();
     referee::Board board;
     if (!read_board(path, board)) return 2;
     auto holder = std::make_unique<Position>();
@@ -382,8 +383,7 @@ int probe_file(const char* path, int rule) {
         long long us = slowest_threat_call(*holder, rule, side, from);
         count_stones = true;
         long long placed = slowest_threat_call(*holder, rule, side, from);
-        std::printf("side %d: slowest threat search %lld us, most stones placed in one call %lld\n", side, us,
-                    placed);
+        std::printf("side %d: slowest threat search %lld us, most stones placed in one call %lld\n", side, us, placed);
     }
     if (rule == RULE_RENJU) {
         count_stones = false;
@@ -398,8 +398,7 @@ int probe_file(const char* path, int rule) {
 int main(int argc, char** argv) {
     // The threat search gives up once the turn budget is spent; the probe wants
     // every call to run to its end (think_ms sets its own budget).
-    turn_start = now_ms();
-    turn_budget = 1000000000;
+    unlimited_time();
     if (argc > 5 && std::string(argv[1]) == "--climb-think")
         return climb_think(std::atoi(argv[2]), std::strtoull(argv[3], nullptr, 10), std::atoi(argv[4]),
                            std::atoi(argv[5]), argc > 6 ? argv[6] : "/dev/null");
@@ -413,8 +412,8 @@ int main(int argc, char** argv) {
         argv[1] = const_cast<char*>("--climb-forbidden");
     }
     if (argc > 1 && std::string(argv[1]) == "--climb-forbidden")
-        return climb_forbidden(argc > 2 ? std::atoi(argv[2]) : 2000,
-                               argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1, argc > 4 ? std::atoi(argv[4]) : 15);
+        return climb_forbidden(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1,
+                               argc > 4 ? std::atoi(argv[4]) : 15);
     if (argc > 1 && std::string(argv[1]) == "--climb-count") {
         count_stones = true;
         argv[1] = const_cast<char*>("--climb");
@@ -427,7 +426,7 @@ int main(int argc, char** argv) {
     uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
     int min_size = argc > 3 ? std::atoi(argv[3]) : 5;
     init_pattern_tables();
-    make_zobrist_keys();
+    make_hash_keys();
     auto pos_holder = std::make_unique<Position>();
     Position& pos = *pos_holder;
     referee::Random random{seed * 0x9E3779B97F4A7C15ULL + 7};
@@ -439,12 +438,12 @@ int main(int argc, char** argv) {
         int size = min_size + random.below(32 - min_size + 1);
         referee::Board board;
         std::vector<referee::Stone> stones = referee::crowded_position(random, size, board);
-        init_geometry(pos, size, size);
-        pos.stone_count = 0;
+        build_geometry(probe_geometry, size, size);
+        reset_position(pos, probe_geometry);
         for (const referee::Stone& s : stones)
             pos.stones[pos.stone_count++] = StoneEntry{cell_index(pos, s.x, s.y), s.colour};
         pos.side_to_move = stones.size() % 2 == 0 ? BLACK : WHITE;
-        rebuild_position(pos, rule);
+        rebuild_position(pos, static_cast<Rule>(rule));
         // Every stone as the attacker's latest, against the defender's latest stone.
         for (int side = BLACK; side <= WHITE; ++side) {
             CellIndex last = NO_MOVE;
@@ -463,15 +462,15 @@ int main(int argc, char** argv) {
                     int x, y;
                     cell_xy(pos, pos.stones[i].cell, x, y);
                     worst_threat = {took, n + 1,
-                                    std::string(rule_name(rule)) + " " + std::to_string(size) + "x" +
-                                        std::to_string(size) + ", " + std::to_string(stones.size()) +
-                                        " stones, side " + std::to_string(side) + " from " + std::to_string(x) + "," +
-                                        std::to_string(y) + (win ? ", win" : ", no win")};
+                                    std::string(rule_name(static_cast<Rule>(rule))) + " " + std::to_string(size) + "x" +
+                                        std::to_string(size) + ", " + std::to_string(stones.size()) + " stones, side " +
+                                        std::to_string(side) + " from " + std::to_string(x) + "," + std::to_string(y) +
+                                        (win ? ", win" : ", no win")};
                 }
             }
         }
         if (rule == RULE_RENJU) {
-            for (CellIndex cell = 0; cell < pos.cell_count; ++cell) {
+            for (CellIndex cell = 0; cell < pos.geo->cell_count; ++cell) {
                 if (pos.cells[cell].stone != EMPTY) continue;
                 int64_t start = now_us();
                 bool forbidden = is_forbidden(pos, cell);
@@ -484,8 +483,8 @@ int main(int argc, char** argv) {
                     cell_xy(pos, cell, x, y);
                     worst_forbidden = {took, n + 1,
                                        std::to_string(size) + "x" + std::to_string(size) + ", " +
-                                           std::to_string(stones.size()) + " stones, cell " + std::to_string(x) +
-                                           "," + std::to_string(y) + (forbidden ? ", forbidden" : ", allowed")};
+                                           std::to_string(stones.size()) + " stones, cell " + std::to_string(x) + "," +
+                                           std::to_string(y) + (forbidden ? ", forbidden" : ", allowed")};
                 }
             }
         }
@@ -494,8 +493,7 @@ int main(int argc, char** argv) {
                 threat_calls, threat_calls ? double(threat_total) / threat_calls : 0.0, threat_over_ms,
                 static_cast<long long>(worst_threat.us), worst_threat.position, worst_threat.what.c_str());
     std::printf("forbidden test: %ld calls, mean %.1f us, %ld over 1 ms, slowest %lld us (position %d: %s)\n",
-                forbidden_calls, forbidden_calls ? double(forbidden_total) / forbidden_calls : 0.0,
-                forbidden_over_ms, static_cast<long long>(worst_forbidden.us), worst_forbidden.position,
-                worst_forbidden.what.c_str());
+                forbidden_calls, forbidden_calls ? double(forbidden_total) / forbidden_calls : 0.0, forbidden_over_ms,
+                static_cast<long long>(worst_forbidden.us), worst_forbidden.position, worst_forbidden.what.c_str());
     return 0;
 }

@@ -39,25 +39,126 @@ struct ForbiddenCase {
 
 TEST(RefereeRenjuJudge, JudgesEachShape) {
     const std::vector<ForbiddenCase> cases = {
-        {"double three", {"", "", ".......x", ".......x", ".....xx*"}, "double three"},
-        {"four-three", {"", ".......x", ".......x", ".......x", ".....xx*"}, nullptr},
-        {"double four across lines", {".......o", ".......x", ".......x", ".......x", "...oxxx*"}, "double four"},
-        {"double four on one line", {"", "", "", "", "..x.x*x.x"}, "double four"},
-        {"overline", {"", "", "", "", "..xxx*xx"}, "overline"},
-        {"five beats overline", {"", ".......x", ".......x", ".......x", "...xxxx*", ".......x", ".......x"}, nullptr},
-        {"straight four alone", {"", "", "", "", "...xxx*"}, nullptr},
-        {"single three", {"", "", "", "", "....xx*"}, nullptr},
+        {"double three",
+         {
+             "",
+             "",
+             ".......x",
+             ".......x",
+             ".....xx*",
+         },
+         "double three"},
+        {"four-three",
+         {
+             "",
+             ".......x",
+             ".......x",
+             ".......x",
+             ".....xx*",
+         },
+         nullptr},
+        {"double four across lines",
+         {
+             ".......o",
+             ".......x",
+             ".......x",
+             ".......x",
+             "...oxxx*",
+         },
+         "double four"},
+        {"double four on one line",
+         {
+             "",
+             "",
+             "",
+             "",
+             "..x.x*x.x",
+         },
+         "double four"},
+        {"overline",
+         {
+             "",
+             "",
+             "",
+             "",
+             "..xxx*xx",
+         },
+         "overline"},
+        {"five beats overline",
+         {
+             "",
+             ".......x",
+             ".......x",
+             ".......x",
+             "...xxxx*",
+             ".......x",
+             ".......x",
+         },
+         nullptr},
+        {"straight four alone",
+         {
+             "",
+             "",
+             "",
+             "",
+             "...xxx*",
+         },
+         nullptr},
+        {"single three",
+         {
+             "",
+             "",
+             "",
+             "",
+             "....xx*",
+         },
+         nullptr},
         {"three blocked into an overline does not count",
-         {"", "", "", "", "", "", ".......x.", "...o.xx*..x", "", "", "", "", ".......x", ".......x"},
+         {
+             "",
+             "",
+             "",
+             "",
+             "",
+             "",
+             ".......x.",
+             "...o.xx*..x",
+             "",
+             "",
+             "",
+             "",
+             ".......x",
+             ".......x",
+         },
          nullptr},
         // The only straight-four point of the horizontal three would be an overline.
         {"three whose four point is forbidden does not count",
-         {"", "", "", "", "........x", ".......xx", ".......xx", "...o.xx*.", "........x", "........x"},
+         {
+             "",
+             "",
+             "",
+             "",
+             "........x",
+             ".......xx",
+             ".......xx",
+             "...o.xx*.",
+             "........x",
+             "........x",
+         },
          nullptr},
         {"same threes without the overline trap",
          {"", "", "", "", "", ".......x.", ".......x.", "...o.xx*.", "", ""},
          "double three"},
-        {"split threes", {"", "", ".......x", "", ".......x", "....x.x*"}, "double three"},
+        {"split threes",
+         {
+             "",
+             "",
+             ".......x",
+             "",
+             ".......x",
+             "....x.x*",
+         },
+         "double three"},
     };
     for (const ForbiddenCase& c : cases) {
         Drawn d = draw(c.rows);
@@ -71,7 +172,13 @@ TEST(RefereeRenjuJudge, JudgesEachShape) {
 }
 
 TEST(RefereeRenjuJudge, WhiteStoneIsNeverForbidden) {
-    Drawn d = draw({"", "", "", "", "..xxx*xx"});
+    Drawn d = draw({
+        "",
+        "",
+        "",
+        "",
+        "..xxx*xx",
+    });
     set_stone(d.board, d.x, d.y, WHITE);
     EXPECT_FALSE(renju_forbidden(d.board, d.x, d.y));
 }
@@ -84,11 +191,11 @@ TEST(RefereeWin, FiveAndOverlineByRule) {
         bool wins;
     };
     const Case cases[] = {
-        {"..xxxx*", BLACK, FREESTYLE, true},  {"..xxx*xx", BLACK, FREESTYLE, true},
-        {"..xxxx*", BLACK, STANDARD, true},   {"..xxx*xx", BLACK, STANDARD, false},
-        {"..oo*oo", WHITE, STANDARD, true},   {"..ooo*oo", WHITE, STANDARD, false},
-        {"..xxxx*", BLACK, RENJU, true},      {"..xxx*xx", BLACK, RENJU, false},
-        {"..ooo*oo", WHITE, RENJU, true},     {"..xxx*", BLACK, FREESTYLE, false},
+        {"..xxxx*", BLACK, FREESTYLE, true}, {"..xxx*xx", BLACK, FREESTYLE, true},
+        {"..xxxx*", BLACK, STANDARD, true},  {"..xxx*xx", BLACK, STANDARD, false},
+        {"..oo*oo", WHITE, STANDARD, true},  {"..ooo*oo", WHITE, STANDARD, false},
+        {"..xxxx*", BLACK, RENJU, true},     {"..xxx*xx", BLACK, RENJU, false},
+        {"..ooo*oo", WHITE, RENJU, true},    {"..xxx*", BLACK, FREESTYLE, false},
         {"o.xxxx*o", BLACK, STANDARD, true},
     };
     for (const Case& c : cases) {
@@ -98,10 +205,22 @@ TEST(RefereeWin, FiveAndOverlineByRule) {
 }
 
 TEST(RefereeWin, DiagonalsAndEdges) {
-    Drawn down = draw({"x", ".x", "..x", "...x", "....*"});
+    Drawn down = draw({
+        "x",
+        ".x",
+        "..x",
+        "...x",
+        "....*",
+    });
     EXPECT_TRUE(makes_win(down.board, down.x, down.y, BLACK, STANDARD));
     Drawn up = draw({"....*", "...x", "..x", ".x", "x"});
     EXPECT_TRUE(makes_win(up.board, up.x, up.y, BLACK, STANDARD));
-    Drawn broken = draw({"x", ".x", "..o", "...x", "....*"});
+    Drawn broken = draw({
+        "x",
+        ".x",
+        "..o",
+        "...x",
+        "....*",
+    });
     EXPECT_FALSE(makes_win(broken.board, broken.x, broken.y, BLACK, FREESTYLE));
 }

@@ -64,7 +64,8 @@ TEST(RefereeMatch, FaultsLoseTheGame) {
         Ending ending;
     };
     const std::string quiet = "sh -c 'while read -r l; do case \"$l\" in START*) echo OK;; esac; done'";
-    const std::string crash = "sh -c 'while read -r l; do case \"$l\" in START*) echo OK;; BEGIN*) exit 3;; esac; done'";
+    const std::string crash =
+        "sh -c 'while read -r l; do case \"$l\" in START*) echo OK;; BEGIN*) exit 3;; esac; done'";
     const Case cases[] = {
         {"off the board", scripted("15,3"), Ending::ILLEGAL},
         {"occupied", scripted("0,0 0,1"), Ending::ILLEGAL},
@@ -119,7 +120,9 @@ TEST(RefereeMatch, RenjuOverlineLosesForBlackOnly) {
 
 TEST(RefereeMatch, FullBoardIsADraw) {
     // A 5x5 filling without five for either colour; 13 black and 12 white cells.
-    const char* rows[] = {"xxoox", "ooxxo", "xxoox", "ooxxo", "xxoox"};
+    const char* rows[] = {
+        "xxoox", "ooxxo", "xxoox", "ooxxo", "xxoox",
+    };
     std::string black, white;
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x)
@@ -142,8 +145,7 @@ std::string board_checking(int first_block, const std::string& moves, bool compl
            "; n=0; while read -r l; do case \"$l\" in START*) echo OK;; BOARD*) n=0;; [0-9]*) n=$((n+1));; "
            "DONE*) [ $n -eq $want ] || echo \"ERROR block of $n stones\"; want=$((want+2)); echo \"$1\"; shift;; "
            "BEGIN*) echo \"$1\"; shift;; TURN*) echo \"UNKNOWN $l\"; echo \"$1\"; shift;; END*) " +
-           (complain_at_end ? "echo \"ERROR at END\"; " : "") + "exit 0;; esac; done' " +
-           std::to_string(first_block);
+           (complain_at_end ? "echo \"ERROR at END\"; " : "") + "exit 0;; esac; done' " + std::to_string(first_block);
 }
 
 }  // namespace

@@ -17,25 +17,7 @@ constexpr int BLACK = 1;         // the first player
 constexpr int WHITE = 2;         // the second player
 constexpr int WINNING_LINE = 3;  // blocks lines for both colours
 
-// RuleIndex values, made from the INFO rule bits.
-constexpr int RULE_FREESTYLE = 0;
-constexpr int RULE_STANDARD = 1;
-constexpr int RULE_RENJU = 2;
-constexpr int RULE_COUNT = 3;
-
 // Scores are from the view of the side to move. WIN and LOSS mean a decided
 // position and carry no distance to the end.
 constexpr int32_t WIN = 2000000000;
 constexpr int32_t LOSS = -2000000000;
-
-struct ScoredMove {
-    int16_t score;
-    CellIndex cell;
-};
-
-constexpr int ROOT_MOVE_CAPACITY = 200;
-
-struct RootMoveList {
-    int32_t count;
-    CellIndex moves[ROOT_MOVE_CAPACITY];
-};

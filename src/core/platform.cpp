@@ -1,7 +1,6 @@
 // Everything that differs between operating systems lives in this file.
-#include "protocol/platform.h"
+#include "core/platform.h"
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -15,9 +14,10 @@
 #endif
 // windows.h first: psapi.h builds on its types.
 #include <windows.h>
-#include <psapi.h>
+
 #include <fcntl.h>
 #include <io.h>
+#include <psapi.h>
 #else
 #include <sys/mman.h>
 #include <unistd.h>
@@ -86,13 +86,6 @@ void release_zeroed_pages(void* block, uint64_t bytes) {
 #else
     munmap(block, static_cast<size_t>(bytes));
 #endif
-}
-
-int32_t now_ms() {
-    const auto since_origin = std::chrono::steady_clock::now().time_since_epoch();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_origin).count();
-    // Keep the low 32 bits: every user compares readings by difference.
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ms)));
 }
 
 int64_t calendar_seconds() { return static_cast<int64_t>(std::time(nullptr)); }

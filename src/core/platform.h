@@ -19,8 +19,5 @@ int64_t working_set_bytes();
 void* allocate_zeroed_pages(uint64_t bytes);
 void release_zeroed_pages(void* block, uint64_t bytes);
 
-// Milliseconds of elapsed real time from an arbitrary origin (wraps like a 32-bit counter).
-int32_t now_ms();
-
 // Calendar time in seconds since the epoch.
 int64_t calendar_seconds();

@@ -1,0 +1,58 @@
+// The step alpha-beta and the root share: search one move a ply deeper with
+// the table first, a null window once a move has raised alpha, and a full
+// re-search when that window fails high inside (alpha, beta).
+#pragma once
+
+#include "position/hash_keys.h"
+#include "position/move_making.h"
+#include "search/search.h"
+
+// The child's value from the mover's view in value. Answers false when the
+// search was stopped; the position is then left as it stands.
+template <Rule R>
+[[gnu::always_inline]] inline bool search_child(SearchContext& c, CellIndex m, int side, int child_depth, int32_t alpha,
+                                                int32_t beta, bool null_window, CellIndex previous_own,
+                                                int32_t& value) {
+    Position& pos = c.pos;
+    const int opp = side ^ 3;
+    const uint64_t move_key = hash_key(m, side);
+    pos.hash_key ^= move_key;
+    int32_t s;
+    bool search;
+    if (!null_window) {
+        const int32_t v = tt_probe(c.table, pos.hash_key, child_depth, -beta, -alpha);
+        search = v == NO_VALUE;
+        if (!search) {
+            s = -v;
+        } else {
+            make_move<R>(pos, m, side);
+            s = -alpha_beta<R>(c, child_depth, -beta, -alpha, previous_own, m, opp);
+            if (c.state.stopped) return false;
+            unmake_move<R>(pos, m);
+        }
+    } else {
+        const int32_t v = tt_probe(c.table, pos.hash_key, child_depth, -alpha - 1, -alpha);
+        search = v == NO_VALUE;
+        if (!search) {
+            s = -v;
+            if (alpha < s && s < beta) {
+                const int32_t full = tt_probe(c.table, pos.hash_key, child_depth, -beta, -alpha);
+                search = full == NO_VALUE;
+                if (!search) s = -full;
+            }
+        }
+        if (search) {
+            make_move<R>(pos, m, side);
+            s = -alpha_beta<R>(c, child_depth, -alpha - 1, -alpha, previous_own, m, opp);
+            if (c.state.stopped) return false;
+            if (alpha < s && s < beta) {
+                s = -alpha_beta<R>(c, child_depth, -beta, -alpha, previous_own, m, opp);
+                if (c.state.stopped) return false;
+            }
+            unmake_move<R>(pos, m);
+        }
+    }
+    pos.hash_key ^= move_key;
+    value = s;
+    return true;
+}

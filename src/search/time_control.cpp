@@ -1,0 +1,47 @@
+#include "search/time_control.h"
+
+#include <algorithm>
+
+#include "core/clock.h"
+
+namespace {
+
+// An average game fills about one cell in twelve of those still empty with
+// our own stones; the share of the time left is spent over that many moves.
+constexpr int32_t EMPTY_CELLS_PER_OWN_MOVE = 12;
+// What a turn limit keeps back for the way from the search to the reply.
+constexpr int64_t TURN_LIMIT_MARGIN_MS = 100;
+// Below this much time left the budget floor drops from 100 ms to 10 ms.
+constexpr int32_t LOW_TIME_LEFT_MS = 3000;
+constexpr int64_t BUDGET_FLOOR_MS = 100;
+constexpr int64_t LOW_TIME_BUDGET_FLOOR_MS = 10;
+
+}  // namespace
+
+int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn) {
+    const int32_t moves_left = (empty_cells / EMPTY_CELLS_PER_OWN_MOVE) | 1;
+    const int64_t share = time_left / moves_left;
+    // Below twice the margin the floor would reach past the limit, so a short
+    // limit keeps half of itself back and the floor gives way.
+    const bool short_turn = timeout_turn > 0 && timeout_turn < 2 * TURN_LIMIT_MARGIN_MS;
+    const int64_t turn_cap = short_turn ? timeout_turn / 2 : static_cast<int64_t>(timeout_turn) - TURN_LIMIT_MARGIN_MS;
+    const int64_t cap = std::min<int64_t>(turn_cap, share);
+    int64_t floor = time_left > LOW_TIME_LEFT_MS ? BUDGET_FLOOR_MS : LOW_TIME_BUDGET_FLOOR_MS;
+    if (short_turn) floor = std::min(floor, turn_cap);
+    return static_cast<int32_t>(std::max(floor, cap));
+}
+
+void start_turn_clock(SearchLimits& limits, int32_t budget) {
+    limits.budget = budget;
+    limits.start = now_ms();
+}
+
+int32_t time_remaining(const SearchLimits& limits) {
+    return static_cast<int32_t>(static_cast<int64_t>(limits.budget) - elapsed_since(limits.start));
+}
+
+bool over_budget(const SearchLimits& limits) {
+    return static_cast<int64_t>(elapsed_since(limits.start)) - limits.budget > 0;
+}
+
+void stop_now(SearchLimits& limits) { limits.budget = elapsed_since(limits.start); }

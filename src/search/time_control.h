@@ -1,0 +1,33 @@
+// Time control: the budget formula, and the limits record a think obeys.
+#pragma once
+
+#include <cstdint>
+
+#include "core/relaxed_int.h"
+
+constexpr int32_t DEFAULT_MAX_DEPTH = 100;  // plies
+// A budget no search reaches: fixed-depth searches that must not depend on the clock.
+constexpr int32_t UNREACHED_BUDGET_MS = 1000000000;
+
+// What the running search must obey. The front end sets it before a think
+// and may change budget and depth limit during one (a new INFO, YXSTOP); the
+// search reads it again at every clock check, so relaxed atomics suffice.
+struct SearchLimits {
+    RelaxedInt start{0};   // clock reading when the think began
+    RelaxedInt budget{0};  // ms granted to the think
+    RelaxedInt max_depth{DEFAULT_MAX_DEPTH};
+};
+
+// The time in ms one move may take: an even share of time_left over the moves
+// the empty cells leave, at most timeout_turn less a safety margin, and never
+// below a small floor.
+int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn);
+
+// Start a think's clock now with the given budget.
+void start_turn_clock(SearchLimits& limits, int32_t budget);
+
+int32_t time_remaining(const SearchLimits& limits);
+bool over_budget(const SearchLimits& limits);
+
+// End the budget at once: the search stops at its next clock check.
+void stop_now(SearchLimits& limits);

@@ -87,6 +87,7 @@ PY
 result "730 KB of input under Node" $?
 
 section "end-to-end tests under Node"
+rm -f build-wasm/e2e/test_engine_e2e
 cmake -S cmake/engine-e2e -B build-wasm/e2e -DENGINE_COMMAND="$repo/scripts/node-engine.sh" >/dev/null &&
   cmake --build build-wasm/e2e -j2 >/dev/null
 result "build end-to-end tests" $?

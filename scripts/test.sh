@@ -12,6 +12,9 @@ scripts/check-bench.sh build
 # Other builds: unit tests on 32-bit Linux, both Windows engines under Wine,
 # the same protocol replies and bench signature on all four.
 scripts/ci-ports.sh
+# The WebAssembly build: protocol session, end-to-end tests and bench signature
+# under Node, and the board page in headless chromium.
+scripts/test-web.sh
 # Sanitizers: the whole suite again under ASan+UBSan and under TSan.
 scripts/sanitize.sh
 # Fuzzing: one minute of arbitrary command streams into the command loop.

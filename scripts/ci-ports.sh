@@ -149,8 +149,9 @@ for engine in "$win32_engine" "$win64_engine"; do
     skip "end-to-end tests, $(basename "$engine") under Wine"
     continue
   fi
-  MORVIK_WINE_ENGINE="$engine" build-wine/e2e/test_engine_e2e
-  result "end-to-end tests, $(basename "$engine") under Wine" $?
+  status=1
+  [ -x build-wine/e2e/test_engine_e2e ] && MORVIK_WINE_ENGINE="$engine" build-wine/e2e/test_engine_e2e && status=0
+  result "end-to-end tests, $(basename "$engine") under Wine" $status
 done
 
 section "protocol session on all four builds"

@@ -20,6 +20,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
   # Wait for another apt run (a second build script, an unattended upgrade) instead of failing.
   lock_wait=(-o DPkg::Lock::Timeout=600)
-  $sudo_cmd apt-get "${lock_wait[@]}" update -qq
+  # The package lists' lock has no timeout option: try again while another update holds it.
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    $sudo_cmd apt-get "${lock_wait[@]}" update -qq && break
+    [ $attempt -lt 10 ] && sleep 15
+  done
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get "${lock_wait[@]}" install -y -qq ${apt_options[@]+"${apt_options[@]}"} "${missing[@]}"
 fi

@@ -12,10 +12,13 @@ scripts/check-bench.sh build
 # Other builds: unit tests on 32-bit Linux, both Windows engines under Wine,
 # the same protocol replies and bench signature on all four.
 scripts/ci-ports.sh
+# The WebAssembly build: protocol session, end-to-end tests and bench signature
+# under Node, and the board page in headless chromium.
+scripts/test-web.sh
 # Sanitizers: the whole suite again under ASan+UBSan and under TSan.
 scripts/sanitize.sh
 # Fuzzing: one minute of arbitrary command streams into the command loop.
 scripts/fuzz.sh 60
-# Self-play soak under the referee: 48 short games over every rule and size,
-# 18 of them with the whole position sent by BOARD before every move.
+# Self-play soak under the referee: 54 short games over every rule and size,
+# 18 of them with the whole position sent by BOARD before every move, 6 at 50 ms a move.
 scripts/soak.sh 2

@@ -23,6 +23,16 @@
 #include <unistd.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// The WebAssembly runtime's standard input always claims to be a terminal, so
+// ask the host: Node knows its real standard input; in a page the page feeds it.
+EM_JS(int, host_stdin_is_terminal, (), {
+    if (typeof process == 'object' && typeof require == 'function') return require('tty').isatty(0) ? 1 : 0;
+    return 0;
+});
+#endif
+
 void use_binary_input() {
 #ifdef _WIN32
     // Text mode would end the input at a Ctrl-Z byte.
@@ -34,6 +44,8 @@ bool stdin_is_console() {
 #ifdef _WIN32
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+#elif defined(__EMSCRIPTEN__)
+    return host_stdin_is_terminal() != 0;
 #else
     return isatty(STDIN_FILENO) != 0;
 #endif

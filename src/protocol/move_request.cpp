@@ -1,8 +1,10 @@
 #include "protocol/move_request.h"
 
+#include "core/clock.h"
 #include "protocol/engine.h"
 #include "protocol/game_record.h"
 #include "protocol/reply.h"
+#include "protocol/think_report.h"
 #include "search/move_choice.h"
 
 void think_and_reply(Engine& engine) {
@@ -17,7 +19,11 @@ void think_and_reply(Engine& engine) {
         return;
     }
     load_position(engine.record, engine.position);
-    const CellIndex move = choose_move(engine.position, settings.rule, engine.table, engine.limits, engine.search);
+    ThinkReport report;
+    start_think_report(report, settings.show_detail, engine.out, engine.position, engine.table, engine.limits.start);
+    const CellIndex move =
+        choose_move(engine.position, settings.rule, engine.table, engine.limits, engine.search, think_listener(report));
+    finish_think_report(report, move, now_ms());
     if (move == NO_MOVE) {
         reply(engine.out, "ERROR", "No space");
         return;

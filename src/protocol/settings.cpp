@@ -41,15 +41,83 @@ void refresh_budget(Engine& engine) {
     engine.limits.budget = turn_budget(engine.record.empty_cells, settings.time_left, settings.timeout_turn);
 }
 
+namespace {
+
+// The value of an INFO line: its first word, and that word read as a number (0 if none).
+struct InfoValue {
+    int32_t number;
+    const char* word;
+    int length;
+};
+
+void set_time_key(Engine& engine, RelaxedInt EngineSettings::*key, int32_t value) {
+    engine.settings.*key = value;
+    refresh_budget(engine);
+}
+
+void set_folder(EngineSettings& settings, const InfoValue& value) {
+    const int copied = value.length < FOLDER_CAPACITY - 1 ? value.length : FOLDER_CAPACITY - 1;
+    std::memcpy(settings.folder, value.word, static_cast<size_t>(copied));
+    settings.folder[copied] = '\0';
+}
+
+// Anything but a known set of bits turns the thinking output off.
+int32_t known_detail_bits(int32_t value) {
+    return value >= 0 && value <= (SHOW_LIVE_MARKS | SHOW_ITERATION_LINES) ? value : 0;
+}
+
+struct InfoKey {
+    const char* word;
+    void (*apply)(Engine& engine, const InfoValue& value);
+};
+
+// Every INFO key the engine knows. Keys that change what a think works on
+// wait for the worker; the time keys and max_depth reach a running think,
+// show_detail the next one.
+constexpr InfoKey INFO_KEYS[] = {
+    {"timeout_turn", [](Engine& e, const InfoValue& v) { set_time_key(e, &EngineSettings::timeout_turn, v.number); }},
+    {"timeout_match", [](Engine& e, const InfoValue& v) { set_time_key(e, &EngineSettings::timeout_match, v.number); }},
+    {"time_left", [](Engine& e, const InfoValue& v) { set_time_key(e, &EngineSettings::time_left, v.number); }},
+    {"max_memory",
+     [](Engine& e, const InfoValue& v) {
+         wait_idle(e);
+         e.settings.max_memory = v.number;
+         tt_resize(e.table, e.settings.hash_size, v.number);
+     }},
+    {"hash_size",
+     [](Engine& e, const InfoValue& v) {
+         wait_idle(e);
+         e.settings.hash_size = v.number;
+         tt_resize(e.table, v.number, static_cast<int64_t>(v.number) * 1024);
+     }},
+    {"rule",
+     [](Engine& e, const InfoValue& v) {
+         wait_idle(e);
+         e.settings.rule = rule_from_info(v.number);
+     }},
+    {"max_depth",
+     [](Engine& e, const InfoValue& v) {
+         e.settings.max_depth = v.number;
+         e.limits.max_depth = v.number;
+     }},
+    {"folder", [](Engine& e, const InfoValue& v) { set_folder(e.settings, v); }},
+    {"game_type", [](Engine& e, const InfoValue& v) { e.settings.game_type = v.number; }},
+    {"max_node", [](Engine& e, const InfoValue& v) { e.settings.max_node = v.number; }},
+    {"thread_num", [](Engine& e, const InfoValue& v) { e.settings.thread_num = v.number; }},
+    {"thread_split_depth", [](Engine& e, const InfoValue& v) { e.settings.thread_split_depth = v.number; }},
+    {"show_detail", [](Engine& e, const InfoValue& v) { e.settings.show_detail = known_detail_bits(v.number); }},
+};
+
+}  // namespace
+
 void handle_info(Engine& engine, const char* line) {
-    EngineSettings& settings = engine.settings;
     int length = 0;
     const char* word = next_word(line, length);  // INFO
     const char* key = next_word(word + length, length);
     if (length == 0) return;
-    int value_length = 0;
-    const char* value_word = next_word(key + length, value_length);
-    if (value_length == 0) return;
+    InfoValue value{0, nullptr, 0};
+    value.word = next_word(key + length, value.length);
+    if (value.length == 0) return;
 
     // The key word alone: a tab inside it must not let the matcher look past it.
     char key_text[KEY_CAPACITY];
@@ -57,44 +125,12 @@ void handle_info(Engine& engine, const char* line) {
     std::memcpy(key_text, key, static_cast<size_t>(key_length));
     key_text[key_length] = '\0';
 
-    const char* number_text = value_word;
-    int32_t value = 0;
-    parse_int(number_text, value);
-
-    if (match_word(key_text, "timeout_turn")) {
-        settings.timeout_turn = value;
-        refresh_budget(engine);
-    } else if (match_word(key_text, "timeout_match")) {
-        settings.timeout_match = value;
-        refresh_budget(engine);
-    } else if (match_word(key_text, "max_memory")) {
-        wait_idle(engine);
-        settings.max_memory = value;
-        tt_resize(engine.table, settings.hash_size, value);
-    } else if (match_word(key_text, "time_left")) {
-        settings.time_left = value;
-        refresh_budget(engine);
-    } else if (match_word(key_text, "game_type")) {
-        settings.game_type = value;
-    } else if (match_word(key_text, "rule")) {
-        wait_idle(engine);
-        settings.rule = rule_from_info(value);
-    } else if (match_word(key_text, "folder")) {
-        const int copied = value_length < FOLDER_CAPACITY - 1 ? value_length : FOLDER_CAPACITY - 1;
-        std::memcpy(settings.folder, value_word, static_cast<size_t>(copied));
-        settings.folder[copied] = '\0';
-    } else if (match_word(key_text, "max_depth")) {
-        settings.max_depth = value;
-        engine.limits.max_depth = value;
-    } else if (match_word(key_text, "max_node")) {
-        settings.max_node = value;
-    } else if (match_word(key_text, "hash_size")) {
-        wait_idle(engine);
-        settings.hash_size = value;
-        tt_resize(engine.table, value, static_cast<int64_t>(value) * 1024);
-    } else if (match_word(key_text, "thread_num")) {
-        settings.thread_num = value;
-    } else if (match_word(key_text, "thread_split_depth")) {
-        settings.thread_split_depth = value;
+    const char* number_text = value.word;
+    parse_int(number_text, value.number);
+    for (const InfoKey& info_key : INFO_KEYS) {
+        if (match_word(key_text, info_key.word)) {
+            info_key.apply(engine, value);
+            return;
+        }
     }
 }

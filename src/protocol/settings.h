@@ -24,7 +24,13 @@ struct EngineSettings {
     int32_t hash_size = DEFAULT_HASH_SIZE_KIB;
     int32_t thread_num = 1;
     int32_t thread_split_depth = 0;
+    // Bits of the thinking output: 1 live board marks, 2 a line per iteration.
+    // Read once at the start of every think.
+    RelaxedInt show_detail{0};
 };
+
+constexpr int32_t SHOW_LIVE_MARKS = 1;
+constexpr int32_t SHOW_ITERATION_LINES = 2;
 
 struct Engine;
 

@@ -10,6 +10,12 @@
 
 namespace {
 
+void tell(const SearchContext& c, RootEventKind kind, CellIndex move, int32_t value, bool new_best) {
+    if (!c.listener.notify) return;
+    const RootEvent event{kind, c.state.iteration_depth, move, value, new_best, c.state.nodes - c.state.nodes_at_start};
+    c.listener.notify(c.listener.context, event);
+}
+
 // The root moves searched at the current depth. False when the search was stopped.
 template <Rule R>
 bool search_root_moves(SearchContext& c, RootIteration& it) {
@@ -19,8 +25,11 @@ bool search_root_moves(SearchContext& c, RootIteration& it) {
     for (int i = 0; i < state.root_moves.count; ++i) {
         const CellIndex m = state.root_moves.moves[i];
         int32_t s;
+        tell(c, RootEventKind::MOVE_STARTED, m, NO_VALUE, false);
         if (!search_child<R>(c, m, side, depth - 1, it.alpha, WIN, it.raised, m, s)) return false;
-        if (record_root_value(it, state.next_root_moves, m, s)) break;
+        const bool won = record_root_value(it, state.next_root_moves, m, s);
+        tell(c, RootEventKind::MOVE_SEARCHED, m, s, it.best_move == m);
+        if (won) break;
     }
     return true;
 }
@@ -37,6 +46,7 @@ void start_root_search(SearchState& state) {
     state.last_value = NO_VALUE;
     state.last_depth = 0;
     state.iteration_depth = 1;
+    state.nodes_at_start = state.nodes;
 }
 
 }  // namespace
@@ -72,10 +82,13 @@ CellIndex root_search(SearchContext& c) {
         }
 
         const CellIndex bm = it.best_move;
+        if (bm != NO_MOVE) {
+            state.best_move = bm;
+            if (!single_move) state.last_value = it.best;
+            state.last_depth = depth;
+        }
+        tell(c, RootEventKind::ITERATION_DONE, state.best_move, single_move ? NO_VALUE : it.best, false);
         if (bm == NO_MOVE) return state.best_move;
-        state.best_move = bm;
-        if (!single_move) state.last_value = it.best;
-        state.last_depth = depth;
         if (it.best == WIN || no_time_for_another_iteration(c)) return bm;
         prune_root_moves(state.next_root_moves, depth, first_count);
         state.root_moves = state.next_root_moves;
@@ -89,8 +102,8 @@ MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_ROOT_SEARCH)
 #undef MORVIK_INSTANTIATE_ROOT_SEARCH
 
 CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
-                      SearchState& state) {
+                      SearchState& state, const RootListener& listener) {
     tt_clear(table);
-    SearchContext c{pos, table, limits, state};
+    SearchContext c{pos, table, limits, state, listener};
     return with_rule(rule, [&](auto r) { return root_search<decltype(r)::value>(c); });
 }

@@ -7,6 +7,7 @@
 #include "core/rule.h"
 #include "position/position.h"
 #include "search/move_generation.h"
+#include "search/root_listener.h"
 #include "search/root_moves.h"
 #include "search/threat_search.h"
 #include "search/time_control.h"
@@ -32,6 +33,8 @@ struct SearchState {
     // move of the last completed iteration.
     bool stopped = false;
 
+    uint64_t nodes_at_start = 0;  // nodes when the root search began
+
     // Kept across searches.
     uint32_t calls_since_clock_check = 0;
     ThreatClock threat_clock;
@@ -51,6 +54,7 @@ struct SearchContext {
     TranspositionTable& table;
     const SearchLimits& limits;
     SearchState& state;
+    RootListener listener{};  // told about root moves and iterations; nothing when empty
 };
 
 template <Rule R>
@@ -63,4 +67,4 @@ CellIndex root_search(SearchContext& c);
 
 // Clear the table and run the root search of the rule.
 CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
-                      SearchState& state);
+                      SearchState& state, const RootListener& listener = {});

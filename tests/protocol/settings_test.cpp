@@ -34,6 +34,7 @@ TEST_F(Settings, DefaultsAndReset) {
     EXPECT_EQ(engine.settings.hash_size, 655360);
     EXPECT_EQ(engine.settings.thread_num, 1);
     EXPECT_EQ(engine.settings.thread_split_depth, 0);
+    EXPECT_EQ(engine.settings.show_detail, 0);
 }
 
 TEST_F(Settings, EveryKeyInAnyCase) {
@@ -76,6 +77,25 @@ TEST_F(Settings, FolderKeepsTheFirstWordCutToFit) {
     const std::string long_folder(400, 'f');
     handle_info(engine, ("INFO folder " + long_folder).c_str());
     EXPECT_EQ(std::strlen(engine.settings.folder), 259u);
+}
+
+TEST_F(Settings, ShowDetailKeepsOnlyKnownBits) {
+    const struct {
+        const char* line;
+        int32_t stored;
+    } cases[] = {
+        {"INFO show_detail 1", 1},   {"INFO SHOW_DETAIL 2", 2},  {"INFO show_detail 3", 3},
+        {"INFO show_detail 0", 0},   {"INFO show_detail 4", 0},  {"INFO show_detail -1", 0},
+        {"INFO show_detail abc", 0}, {"INFO show_detail 2x", 2}, {"INFO show_detail 99999999999", 0},
+    };
+    for (const auto& c : cases) {
+        engine.settings.show_detail = 3;
+        handle_info(engine, c.line);
+        EXPECT_EQ(engine.settings.show_detail, c.stored) << c.line;
+    }
+    engine.settings.show_detail = 2;
+    handle_info(engine, "INFO show_detail");  // no value: the line is ignored
+    EXPECT_EQ(engine.settings.show_detail, 2);
 }
 
 TEST_F(Settings, MemoryKeysResizeTheTable) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -284,6 +285,130 @@ TEST(RootSearch, RenjuBlackLosingEverywhereStillAvoidsForbiddenCells) {
         EXPECT_EQ(pos.cells[move].stone, EMPTY) << c.name;
         EXPECT_FALSE(is_forbidden(pos, move)) << c.name;
     }
+}
+
+// Every event of a search, for checking what an onlooker is told.
+struct EventLog {
+    std::vector<RootEvent> events;
+    RootListener listener() {
+        return RootListener{
+            [](void* context, const RootEvent& e) { static_cast<EventLog*>(context)->events.push_back(e); }, this};
+    }
+};
+
+TEST(RootListenerEvents, FollowTheSearchAndChangeNothing) {
+    TextBoard quiet = quiet_board();
+    const SearchOutcome alone = search_to_depth(*quiet.pos, RULE_FREESTYLE, 5);
+    TextBoard watched_board = quiet_board();
+    EventLog log;
+    const SearchOutcome watched = search_to_depth(*watched_board.pos, RULE_FREESTYLE, 5, log.listener());
+    EXPECT_EQ(watched.move, alone.move);
+    EXPECT_EQ(watched.nodes, alone.nodes);
+    EXPECT_EQ(watched.value, alone.value);
+    EXPECT_EQ(watched.depth, 5);
+
+    int depth = 1;
+    uint64_t nodes = 0;
+    CellIndex best = NO_MOVE;
+    int32_t best_value = LOSS;
+    std::vector<CellIndex> searched;
+    for (size_t i = 0; i < log.events.size(); ++i) {
+        const RootEvent& e = log.events[i];
+        SCOPED_TRACE(testing::Message() << "event " << i);
+        EXPECT_EQ(e.depth, depth);
+        EXPECT_GE(e.nodes, nodes);
+        nodes = e.nodes;
+        if (e.kind == RootEventKind::MOVE_STARTED) {
+            // Each start is answered by its value before the next move starts.
+            ASSERT_LT(i + 1, log.events.size());
+            EXPECT_EQ(log.events[i + 1].kind, RootEventKind::MOVE_SEARCHED);
+            EXPECT_EQ(log.events[i + 1].move, e.move);
+            EXPECT_EQ(std::count(searched.begin(), searched.end(), e.move), 0);
+            searched.push_back(e.move);
+        } else if (e.kind == RootEventKind::MOVE_SEARCHED) {
+            EXPECT_EQ(e.new_best, e.value > best_value);
+            if (e.new_best) {
+                best = e.move;
+                best_value = e.value;
+            }
+        } else {
+            EXPECT_EQ(e.move, best);
+            EXPECT_EQ(e.value, best_value);
+            ++depth;
+            best = NO_MOVE;
+            best_value = LOSS;
+            searched.clear();
+        }
+    }
+    ASSERT_FALSE(log.events.empty());
+    const RootEvent& last = log.events.back();
+    EXPECT_EQ(last.kind, RootEventKind::ITERATION_DONE);
+    EXPECT_EQ(last.depth, 5);
+    EXPECT_EQ(last.move, watched.move);
+    EXPECT_EQ(last.value, watched.value);
+    EXPECT_EQ(last.nodes, watched.nodes);
+}
+
+TEST(RootListenerEvents, ProvenIterationsCarryWinAndLoss) {
+    TextBoard win = text_board(RULE_FREESTYLE,
+                               {
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "...............",
+                                   "........x......",
+                                   "........x......",
+                                   "......xx*......",
+                                   "...............",
+                                   "...o...........",
+                                   "..........o....",
+                                   "...............",
+                                   "....o..........",
+                                   "...............",
+                                   "...............",
+                               },
+                               BLACK);
+    EventLog wins;
+    search_to_depth(*win.pos, RULE_FREESTYLE, 10, wins.listener());
+    ASSERT_EQ(wins.events.size(), 3u);
+    EXPECT_EQ(wins.events[1].value, WIN);
+    EXPECT_TRUE(wins.events[1].new_best);
+    EXPECT_EQ(wins.events[2].kind, RootEventKind::ITERATION_DONE);
+    EXPECT_EQ(wins.events[2].move, win.mark(0));
+    EXPECT_EQ(wins.events[2].value, WIN);
+
+    TextBoard lost = text_board(RULE_FREESTYLE,
+                                {
+                                    "...............",
+                                    "...............",
+                                    "...............",
+                                    "....ooo........",
+                                    "...............",
+                                    "...............",
+                                    "........x......",
+                                    "...............",
+                                    "......x........",
+                                    "...............",
+                                    "...............",
+                                    "........ooo....",
+                                    "...............",
+                                    "...............",
+                                    "...............",
+                                },
+                                BLACK);
+    EventLog losses;
+    search_to_depth(*lost.pos, RULE_FREESTYLE, 3, losses.listener());
+    ASSERT_FALSE(losses.events.empty());
+    for (const RootEvent& e : losses.events) {
+        if (e.kind == RootEventKind::MOVE_SEARCHED) EXPECT_EQ(e.value, LOSS);
+        EXPECT_FALSE(e.new_best);
+    }
+    const RootEvent& last = losses.events.back();
+    EXPECT_EQ(last.kind, RootEventKind::ITERATION_DONE);
+    EXPECT_EQ(last.depth, 1);
+    EXPECT_EQ(last.move, NO_MOVE);
+    EXPECT_EQ(last.value, LOSS);
 }
 
 }  // namespace

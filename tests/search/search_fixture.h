@@ -37,9 +37,9 @@ struct TestSearch {
     }
 };
 
-inline SearchOutcome search_to_depth(Position& pos, Rule rule, int max_depth) {
+inline SearchOutcome search_to_depth(Position& pos, Rule rule, int max_depth, const RootListener& listener = {}) {
     const auto search = std::make_unique<TestSearch>();
     search->limits.max_depth = max_depth;
-    const CellIndex move = search_move(pos, rule, search->table, search->limits, search->state);
+    const CellIndex move = search_move(pos, rule, search->table, search->limits, search->state, listener);
     return SearchOutcome{move, search->state.last_value, search->state.last_depth, search->state.nodes};
 }

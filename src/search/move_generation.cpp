@@ -2,6 +2,7 @@
 #include "search/move_generation.h"
 
 #include <bit>
+#include <climits>
 
 #include "patterns/pattern_tables.h"
 
@@ -43,9 +44,20 @@ int copy_best_candidates(CandidateList& scratch, CellIndex* out, int max) {
 
 // A partition moves elements only inside its own range, so a range starting at
 // or past keep never changes the first keep slots and is left unsorted.
+//
+// A pass whose pivot scores at least every other score of its range moves
+// nothing and only steps lo on; runs of equal scores make that common and the
+// sort quadratic. After every pass no score right of the pivot exceeds the
+// pivot's, so a next pivot scoring that much is known to make such a pass,
+// which is then skipped without scanning.
 void sort_range(ScoredMove* entry, int lo, int hi, int keep) {
+    int bound = INT_MAX;  // no score in entry[lo..hi] exceeds it
     while (lo < hi && lo < keep) {
         const ScoredMove pivot = entry[lo];
+        if (pivot.score >= bound) {
+            ++lo;
+            continue;
+        }
         int i = lo;
         int j = hi;
         for (;;) {
@@ -62,6 +74,7 @@ void sort_range(ScoredMove* entry, int lo, int hi, int keep) {
         entry[i] = pivot;
         sort_range(entry, lo, i - 1, keep);
         lo = i + 1;
+        bound = pivot.score;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,22 +76,49 @@ TEST(SortMoves, LargeListIsAPermutationInDescendingOrder) {
     EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; }));
 }
 
-// The partial sort must leave the kept front exactly as the full sort does,
-// including the order among equal scores, which decides the move order.
-TEST(SortMoves, BestMovesMatchTheFullSortInFront) {
-    for (int length : {0, 1, 15, 16, 17, 40, 225}) {
-        for (int spread : {1, 3, 12, 400}) {
-            std::vector<ScoredMove> moves;
-            for (int i = 0; i < length; ++i)
-                moves.push_back({static_cast<int16_t>((i * 7919 + length) % spread), static_cast<CellIndex>(i)});
-            std::vector<ScoredMove> full = moves;
-            sort_moves(full.data(), length);
-            for (int keep : {1, 16, 200}) {
-                std::vector<ScoredMove> partial = moves;
-                sort_best_moves(partial.data(), length, keep);
-                for (int i = 0; i < std::min(keep, length); ++i) {
-                    EXPECT_EQ(partial[i].cell, full[i].cell)
-                        << "length " << length << ", spread " << spread << ", keep " << keep << ", slot " << i;
+// The move order is the order this quicksort leaves: a first-element pivot,
+// the hole filled from alternate ends. sort_moves and sort_best_moves skip
+// work, never change the result, which the comparison with it shows.
+void reference_sort(std::vector<ScoredMove>& entry, int lo, int hi) {
+    while (lo < hi) {
+        const ScoredMove pivot = entry[lo];
+        int i = lo, j = hi;
+        for (;;) {
+            while (i < j && entry[j].score <= pivot.score) --j;
+            if (i == j) break;
+            entry[i++] = entry[j];
+            while (i < j && entry[i].score >= pivot.score) ++i;
+            if (i == j) break;
+            entry[j] = entry[i];
+        }
+        entry[i] = pivot;
+        reference_sort(entry, lo, i - 1);
+        lo = i + 1;
+    }
+}
+
+TEST(SortMoves, SameOrderAsThePlainQuicksortInFrontOfWhatIsKept) {
+    std::mt19937 rng(16);
+    for (int length : {0, 1, 2, 15, 16, 17, 40, 100, 225, 1024}) {
+        for (int spread : {1, 2, 3, 12, 400}) {
+            for (int round = 0; round < 4; ++round) {
+                std::vector<ScoredMove> moves;
+                for (int i = 0; i < length; ++i)
+                    moves.push_back({static_cast<int16_t>(rng() % spread), static_cast<CellIndex>(i)});
+                if (round == 3) std::sort(moves.begin(), moves.end(), [](auto a, auto b) { return a.score < b.score; });
+                std::vector<ScoredMove> expected = moves;
+                reference_sort(expected, 0, length - 1);
+                for (int keep : {1, 16, 200, length}) {
+                    std::vector<ScoredMove> sorted = moves;
+                    if (keep == length) {
+                        sort_moves(sorted.data(), length);
+                    } else {
+                        sort_best_moves(sorted.data(), length, keep);
+                    }
+                    for (int i = 0; i < std::min(keep, length); ++i) {
+                        ASSERT_EQ(sorted[i].cell, expected[i].cell)
+                            << "length " << length << ", spread " << spread << ", keep " << keep << ", slot " << i;
+                    }
                 }
             }
         }

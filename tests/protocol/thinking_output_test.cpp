@@ -118,7 +118,9 @@ TEST(ThinkingOutput, LinesOfEveryKindInOrderAndTheSameMove) {
             for (std::sregex_iterator c(pv.begin(), pv.end(), cell), end; c != end; ++c) cells.push_back(c->str());
             ASSERT_FALSE(cells.empty());
             EXPECT_EQ(std::set<std::string>(cells.begin(), cells.end()).size(), cells.size()) << "a cell repeats";
-            if (!iteration_best.empty()) EXPECT_EQ(cells.front(), iteration_best);
+            if (!iteration_best.empty()) {
+                EXPECT_EQ(cells.front(), iteration_best);
+            }
             iteration_best.clear();
         } else if (std::regex_match(line, m, played)) {
             EXPECT_EQ(m[1], lines.back());

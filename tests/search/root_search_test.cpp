@@ -401,7 +401,9 @@ TEST(RootListenerEvents, ProvenIterationsCarryWinAndLoss) {
     search_to_depth(*lost.pos, RULE_FREESTYLE, 3, losses.listener());
     ASSERT_FALSE(losses.events.empty());
     for (const RootEvent& e : losses.events) {
-        if (e.kind == RootEventKind::MOVE_SEARCHED) EXPECT_EQ(e.value, LOSS);
+        if (e.kind == RootEventKind::MOVE_SEARCHED) {
+            EXPECT_EQ(e.value, LOSS);
+        }
         EXPECT_FALSE(e.new_best);
     }
     const RootEvent& last = losses.events.back();

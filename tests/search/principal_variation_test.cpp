@@ -18,25 +18,7 @@ std::vector<CellIndex> read_line(const Position& pos, const TranspositionTable& 
 }
 
 TEST(PrincipalVariation, AfterASearchItStartsWithTheMoveAndHoldsOnlyFreeCells) {
-    TextBoard b = text_board(RULE_FREESTYLE,
-                             {
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                                 "......o........",
-                                 ".......x.......",
-                                 "........x......",
-                                 ".......o.......",
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                             },
-                             BLACK);
+    TextBoard b = quiet_board();
     const auto search = std::make_unique<TestSearch>();
     search->limits.max_depth = 6;
     const CellIndex move = search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, search->state);

@@ -79,8 +79,8 @@ TEST(RootBookkeeping, PruningKeepsTheFrontOfTheList) {
     }
 }
 
-// A quiet opening: no threes, nothing forced.
-TextBoard quiet_board() {
+// Black's double three at * against a white side without threes: a win.
+TextBoard double_three_win_board() {
     return text_board(RULE_FREESTYLE,
                       {
                           "...............",
@@ -88,14 +88,14 @@ TextBoard quiet_board() {
                           "...............",
                           "...............",
                           "...............",
-                          "...............",
-                          "......o........",
-                          ".......x.......",
                           "........x......",
-                          ".......o.......",
+                          "........x......",
+                          "......xx*......",
                           "...............",
+                          "...o...........",
+                          "..........o....",
                           "...............",
-                          "...............",
+                          "....o..........",
                           "...............",
                           "...............",
                       },
@@ -174,25 +174,7 @@ TEST(RootSearch, SingleRootMoveIsAnsweredWithoutSearch) {
 TEST(RootSearch, WinningRootMoveEndsTheSearchAtOnce) {
     // Black's double three at * wins against a white side without threes; it is the best-ordered
     // root move, so it is the only one searched.
-    TextBoard b = text_board(RULE_FREESTYLE,
-                             {
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                                 "........x......",
-                                 "........x......",
-                                 "......xx*......",
-                                 "...............",
-                                 "...o...........",
-                                 "..........o....",
-                                 "...............",
-                                 "....o..........",
-                                 "...............",
-                                 "...............",
-                             },
-                             BLACK);
+    TextBoard b = double_three_win_board();
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 10);
     EXPECT_EQ(out.move, b.mark(0));
     EXPECT_EQ(out.value, WIN);
@@ -350,25 +332,7 @@ TEST(RootListenerEvents, FollowTheSearchAndChangeNothing) {
 }
 
 TEST(RootListenerEvents, ProvenIterationsCarryWinAndLoss) {
-    TextBoard win = text_board(RULE_FREESTYLE,
-                               {
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "...............",
-                                   "........x......",
-                                   "........x......",
-                                   "......xx*......",
-                                   "...............",
-                                   "...o...........",
-                                   "..........o....",
-                                   "...............",
-                                   "....o..........",
-                                   "...............",
-                                   "...............",
-                               },
-                               BLACK);
+    TextBoard win = double_three_win_board();
     EventLog wins;
     search_to_depth(*win.pos, RULE_FREESTYLE, 10, wins.listener());
     ASSERT_EQ(wins.events.size(), 3u);

@@ -43,3 +43,26 @@ inline SearchOutcome search_to_depth(Position& pos, Rule rule, int max_depth, co
     const CellIndex move = search_move(pos, rule, search->table, search->limits, search->state, listener);
     return SearchOutcome{move, search->state.last_value, search->state.last_depth, search->state.nodes};
 }
+
+// A quiet opening: no threes, nothing forced.
+inline TextBoard quiet_board() {
+    return text_board(RULE_FREESTYLE,
+                      {
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "......o........",
+                          ".......x.......",
+                          "........x......",
+                          ".......o.......",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                      },
+                      BLACK);
+}

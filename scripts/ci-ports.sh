@@ -19,41 +19,11 @@ repo="$PWD"
 # The native build is the one scripts/test.sh made (PORTS_NATIVE_BUILD overrides).
 native="${PORTS_NATIVE_BUILD:-build}"
 
-passed=0
-failed=0
-skipped=0
-skip_reason=""
-failures=()
-step_start=$SECONDS
-section() {
-  echo
-  echo "=== ports: $* ==="
-  step_start=$SECONDS
-}
-result() {  # result NAME STATUS
-  if [ "$2" -eq 0 ]; then
-    passed=$((passed + 1))
-    echo "ports: PASS $1 ($((SECONDS - step_start)) s)"
-  else
-    failed=$((failed + 1))
-    failures+=("$1")
-    echo "ports: FAIL $1 ($((SECONDS - step_start)) s)"
-  fi
-}
-skip() {  # skip NAME: not run on this machine; never counted as passed
-  skipped=$((skipped + 1))
-  echo "ports: SKIP $1 ($skip_reason)"
-}
+steps_name=ports
+source scripts/steps.sh
 finish() {
   scripts/wine-run.sh --stop >/dev/null 2>&1 || true
-  echo
-  [ ${#failures[@]} -gt 0 ] && printf 'ports: failed: %s\n' "${failures[@]}"
-  if [ "$skipped" -gt 0 ]; then
-    echo "ports: $passed passed, $failed failed, $skipped skipped ($skip_reason)"
-  else
-    echo "ports: $passed passed, $failed failed"
-  fi
-  [ "$failed" -eq 0 ]
+  summary
   exit
 }
 

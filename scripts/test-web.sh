@@ -16,32 +16,12 @@ repo="$PWD"
 native="${WEB_NATIVE_BUILD:-build}"
 export NODE_PATH=/usr/share/nodejs
 
-passed=0
-failed=0
-failures=()
-step_start=$SECONDS
 server_pid=""
-section() {
-  echo
-  echo "=== web: $* ==="
-  step_start=$SECONDS
-}
-result() {  # result NAME STATUS
-  if [ "$2" -eq 0 ]; then
-    passed=$((passed + 1))
-    echo "web: PASS $1 ($((SECONDS - step_start)) s)"
-  else
-    failed=$((failed + 1))
-    failures+=("$1")
-    echo "web: FAIL $1 ($((SECONDS - step_start)) s)"
-  fi
-}
+steps_name=web
+source scripts/steps.sh
 finish() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  echo
-  [ ${#failures[@]} -gt 0 ] && printf 'web: failed: %s\n' "${failures[@]}"
-  echo "web: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
+  summary
   exit
 }
 

@@ -3,6 +3,11 @@
 
 #include <bit>
 #include <climits>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "patterns/pattern_tables.h"
 
@@ -42,39 +47,89 @@ int copy_best_candidates(CandidateList& scratch, CellIndex* out, int max) {
     return count;
 }
 
+constexpr int MASK_WORDS = (MAX_CELLS + 63) / 64;
+
+// Bit k of below / above: entry[k] scores less / more than pivot. Four
+// entries a compare where SSE2 is there; the same bits either way.
+void compare_with_pivot(const ScoredMove* entry, int count, int pivot, uint64_t* below, uint64_t* above) {
+    for (int w = 0; w * 64 < count; ++w) {
+        const ScoredMove* word = entry + 64 * w;
+        const int size = count - 64 * w < 64 ? count - 64 * w : 64;
+        uint64_t less = 0, more = 0;
+        int k = 0;
+#if defined(__SSE2__)
+        // The score is the low half of each 32-bit entry: shifted up, it
+        // compares as a signed 32-bit number.
+        const __m128i shifted_pivot = _mm_set1_epi32(pivot * 65536);
+        for (; k + 4 <= size; k += 4) {
+            const __m128i scores = _mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word + k)), 16);
+            less |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(scores, shifted_pivot)))) << k;
+            more |= uint64_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(scores, shifted_pivot)))) << k;
+        }
+#endif
+        for (; k < size; ++k) {
+            less |= uint64_t(word[k].score < pivot) << k;
+            more |= uint64_t(word[k].score > pivot) << k;
+        }
+        below[w] = less;
+        above[w] = more;
+    }
+}
+
+// One partition of entry[lo..hi] around the pivot entry[lo]; answers where the
+// pivot lands. It leaves exactly what a hole-filling partition leaves: the hole
+// takes the rightmost higher score, that one's slot takes the leftmost lower
+// score, and so on from alternate ends until the two meet; equal scores stay.
+// The compare masks give those slots without a branch per entry.
+int partition(ScoredMove* entry, int lo, int hi) {
+    static_assert(sizeof(ScoredMove) == 4 && offsetof(ScoredMove, score) == 0);
+    const ScoredMove pivot = entry[lo];
+    const int first = lo + 1;
+    const int words = (hi - lo + 63) / 64;
+    uint64_t below[MASK_WORDS], above[MASK_WORDS];
+    compare_with_pivot(entry + first, hi - lo, pivot.score, below, above);
+    int hole = lo;
+    int low_word = 0, high_word = words - 1;
+    for (;;) {
+        while (high_word >= 0 && above[high_word] == 0) --high_word;
+        if (high_word < 0) break;
+        const int high_bit = 63 - std::countl_zero(above[high_word]);
+        const int higher = first + 64 * high_word + high_bit;
+        if (higher <= hole) break;
+        above[high_word] &= ~(uint64_t{1} << high_bit);
+        entry[hole] = entry[higher];
+        hole = higher;
+        while (low_word < words && below[low_word] == 0) ++low_word;
+        if (low_word == words) break;
+        const int lower = first + 64 * low_word + std::countr_zero(below[low_word]);
+        if (lower >= hole) break;
+        below[low_word] &= below[low_word] - 1;
+        entry[hole] = entry[lower];
+        hole = lower;
+    }
+    entry[hole] = pivot;
+    return hole;
+}
+
 // A partition moves elements only inside its own range, so a range starting at
 // or past keep never changes the first keep slots and is left unsorted.
 //
 // A pass whose pivot scores at least every other score of its range moves
-// nothing and only steps lo on; runs of equal scores make that common and the
-// sort quadratic. After every pass no score right of the pivot exceeds the
-// pivot's, so a next pivot scoring that much is known to make such a pass,
-// which is then skipped without scanning.
+// nothing and only steps lo on; runs of equal scores make that common. After
+// every pass no score right of the pivot exceeds the pivot's, so a next pivot
+// scoring that much is known to make such a pass, which is then skipped.
 void sort_range(ScoredMove* entry, int lo, int hi, int keep) {
     int bound = INT_MAX;  // no score in entry[lo..hi] exceeds it
     while (lo < hi && lo < keep) {
-        const ScoredMove pivot = entry[lo];
-        if (pivot.score >= bound) {
+        const int pivot_score = entry[lo].score;
+        if (pivot_score >= bound) {
             ++lo;
             continue;
         }
-        int i = lo;
-        int j = hi;
-        for (;;) {
-            while (i < j && entry[j].score <= pivot.score) --j;
-            if (i == j) break;
-            entry[i] = entry[j];
-            ++i;
-            while (i < j && entry[i].score >= pivot.score) ++i;
-            if (i == j) break;
-            // No j - 1 here: the next scan steps over this slot, and the order
-            // among equal scores depends on doing exactly that.
-            entry[j] = entry[i];
-        }
-        entry[i] = pivot;
-        sort_range(entry, lo, i - 1, keep);
-        lo = i + 1;
-        bound = pivot.score;
+        const int middle = partition(entry, lo, hi);
+        sort_range(entry, lo, middle - 1, keep);
+        lo = middle + 1;
+        bound = pivot_score;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "patterns/pattern_tables.h"
 
 #include <cassert>
+#include <cstring>
 #include <mutex>
 
 LineEntry LineTableFreestyle[LINE_CODE_COUNT];
@@ -15,6 +16,10 @@ uint8_t ComboScoreTable[COMBO_INDEX_COUNT];
 uint8_t ComboScoreRenjuTable[COMBO_INDEX_COUNT];
 uint8_t ComboThreatTable[COMBO_INDEX_COUNT];
 int32_t combo_multiple[4][PATTERN_CLASS_COUNT];
+ComboFold CategoryFold;
+ComboFold ScoreFold;
+ComboFold ScoreRenjuFold;
+ComboFold ThreatFold;
 
 namespace {
 
@@ -270,6 +275,36 @@ void generate_combo_tables() {
         }
 }
 
+// Two classes share a group when putting one in place of the other never
+// changes a value; the first class of each group stands for it.
+void fold_combo_table(const uint8_t* table, ComboFold& fold) {
+    constexpr int ROW = COMBO_INDEX_COUNT / PATTERN_CLASS_COUNT;  // the values with c0 fixed
+    int group[PATTERN_CLASS_COUNT];
+    int representative[PATTERN_CLASS_COUNT];
+    int groups = 0;
+    for (int k = 0; k < PATTERN_CLASS_COUNT; ++k) {
+        int g = 0;
+        while (g < groups && std::memcmp(table + k * ROW, table + representative[g] * ROW, ROW) != 0) ++g;
+        if (g == groups) representative[groups++] = k;
+        group[k] = g;
+    }
+    assert(groups <= FOLD_GROUP_CAPACITY);
+    fold.group_count = groups;
+    for (int d = 0; d < 4; ++d) {
+        int unit = 1;
+        for (int e = d; e < 3; ++e) unit *= groups;
+        for (int k = 0; k < PATTERN_CLASS_COUNT; ++k) fold.multiple[d][k] = static_cast<uint16_t>(group[k] * unit);
+    }
+    for (int g0 = 0; g0 < groups; ++g0)
+        for (int g1 = 0; g1 < groups; ++g1)
+            for (int g2 = 0; g2 < groups; ++g2)
+                for (int g3 = 0; g3 < groups; ++g3) {
+                    const int c0 = representative[g0], c1 = representative[g1];
+                    const int c2 = representative[g2], c3 = representative[g3];
+                    fold.value[fold_index(fold, c0, c1, c2, c3)] = table[combo_index(c0, c1, c2, c3)];
+                }
+}
+
 }  // namespace
 
 void init_pattern_tables() {
@@ -277,5 +312,9 @@ void init_pattern_tables() {
     std::call_once(built, [] {
         generate_line_tables();
         generate_combo_tables();
+        fold_combo_table(ComboCategoryTable, CategoryFold);
+        fold_combo_table(ComboScoreTable, ScoreFold);
+        fold_combo_table(ComboScoreRenjuTable, ScoreRenjuFold);
+        fold_combo_table(ComboThreatTable, ThreatFold);
     });
 }

@@ -84,7 +84,35 @@ inline int32_t combo_index(int c0, int c1, int c2, int c3) {
     return combo_multiple[0][c0] + combo_multiple[1][c1] + combo_multiple[2][c2] + combo_multiple[3][c3];
 }
 
-// Generate all seven tables before anything reads them. Only the first call
+// A combination table folded onto groups of classes it cannot tell apart:
+// the same values from an index of group numbers, in a table small enough to
+// stay in the first-level cache. value[index(c0, c1, c2, c3)] equals the full
+// table's entry for every four classes, which holds because a combination's
+// value depends only on the classes present, not on their directions.
+constexpr int FOLD_GROUP_CAPACITY = 12;
+constexpr int FOLD_VALUE_CAPACITY =
+    FOLD_GROUP_CAPACITY * FOLD_GROUP_CAPACITY * FOLD_GROUP_CAPACITY * FOLD_GROUP_CAPACITY;
+
+struct ComboFold {
+    int32_t group_count;
+    uint16_t multiple[4][PATTERN_CLASS_COUNT];  // group(k) * group_count^(3 - d)
+    uint8_t value[FOLD_VALUE_CAPACITY];
+};
+
+extern ComboFold CategoryFold;
+extern ComboFold ScoreFold;
+extern ComboFold ScoreRenjuFold;
+extern ComboFold ThreatFold;
+
+inline int32_t fold_index(const ComboFold& fold, int c0, int c1, int c2, int c3) {
+    return fold.multiple[0][c0] + fold.multiple[1][c1] + fold.multiple[2][c2] + fold.multiple[3][c3];
+}
+
+inline uint8_t fold_value(const ComboFold& fold, int c0, int c1, int c2, int c3) {
+    return fold.value[fold_index(fold, c0, c1, c2, c3)];
+}
+
+// Generate all seven tables and their folds before anything reads them. Only the first call
 // of a process builds them; afterwards they never change.
 void init_pattern_tables();
 

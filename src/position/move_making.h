@@ -26,10 +26,11 @@ void rebuild_position(Position& pos, Rule rule);
 
 namespace move_making_detail {
 
-// Combination index of a stone from its four line entries in its own view.
-inline int32_t stone_combo_index(const CellState& state, const LineEntry* table, int view) {
-    return combo_index(table[state.line_code[0][view]].patternClass, table[state.line_code[1][view]].patternClass,
-                       table[state.line_code[2][view]].patternClass, table[state.line_code[3][view]].patternClass);
+// Category index of a stone from its four line entries in its own view.
+inline int32_t stone_category_index(const CellState& state, const LineEntry* table, int view) {
+    return fold_index(CategoryFold, table[state.line_code[0][view]].patternClass,
+                      table[state.line_code[1][view]].patternClass, table[state.line_code[2][view]].patternClass,
+                      table[state.line_code[3][view]].patternClass);
 }
 
 // Add (Sign +1) or take away (Sign -1) a stone's whole contribution to its tally.
@@ -39,7 +40,7 @@ inline void count_stone(Position& pos, const CellState& state, int code) {
     ColourTally& tally = pos.tally[code];
     tally.score += Sign * (table[state.line_code[0][code]].lineScore + table[state.line_code[1][code]].lineScore +
                            table[state.line_code[2][code]].lineScore + table[state.line_code[3][code]].lineScore);
-    tally.category_count[ComboCategoryTable[stone_combo_index(state, table, code)]] += Sign;
+    tally.category_count[CategoryFold.value[stone_category_index(state, table, code)]] += Sign;
 }
 
 // A neighbour holding a black or white stone whose direction-d code the move changed.
@@ -63,11 +64,11 @@ inline void retally_stone(Position& pos, const ShiftedStone& shifted) {
     const LineEntry old_entry = table[n.line_code[d][s] - Sign * shifted.weight];
     ColourTally& tally = pos.tally[s];
     if (old_entry.patternClass != new_entry.patternClass) {
-        const int32_t new_index = stone_combo_index(n, table, s);
-        const int32_t old_index =
-            new_index - combo_multiple[d][new_entry.patternClass] + combo_multiple[d][old_entry.patternClass];
-        const int old_category = ComboCategoryTable[old_index];
-        const int new_category = ComboCategoryTable[new_index];
+        const int32_t new_index = stone_category_index(n, table, s);
+        const int32_t old_index = new_index - CategoryFold.multiple[d][new_entry.patternClass] +
+                                  CategoryFold.multiple[d][old_entry.patternClass];
+        const int old_category = CategoryFold.value[old_index];
+        const int new_category = CategoryFold.value[new_index];
         --tally.category_count[old_category];
         ++tally.category_count[new_category];
     }

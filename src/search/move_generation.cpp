@@ -17,11 +17,10 @@ namespace {
 template <Rule R>
 inline int cell_value(const Position& pos, CellIndex cell, int colour) {
     const LineEntry* line_table = line_table_for<R>(colour);
-    const uint8_t* combo_table = (R == RULE_RENJU && colour == BLACK) ? ComboScoreRenjuTable : ComboScoreTable;
+    const ComboFold& fold = (R == RULE_RENJU && colour == BLACK) ? ScoreRenjuFold : ScoreFold;
     const int32_t(&codes)[4][4] = pos.cells[cell].line_code;
-    return combo_table[combo_index(line_table[codes[0][colour]].patternClass, line_table[codes[1][colour]].patternClass,
-                                   line_table[codes[2][colour]].patternClass,
-                                   line_table[codes[3][colour]].patternClass)];
+    return fold_value(fold, line_table[codes[0][colour]].patternClass, line_table[codes[1][colour]].patternClass,
+                      line_table[codes[2][colour]].patternClass, line_table[codes[3][colour]].patternClass);
 }
 
 // Own value counts twice; among threats the own one outranks the opponent's of equal value.

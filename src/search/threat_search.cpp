@@ -64,7 +64,7 @@ bool continuous_fours(FourSearch& f4, CellIndex own, CellIndex last) {
         const LineEntry e[4] = {attack_table[codes[0][attacker]], attack_table[codes[1][attacker]],
                                 attack_table[codes[2][attacker]], attack_table[codes[3][attacker]]};
         const int threat =
-            ComboThreatTable[combo_index(e[0].patternClass, e[1].patternClass, e[2].patternClass, e[3].patternClass)];
+            fold_value(ThreatFold, e[0].patternClass, e[1].patternClass, e[2].patternClass, e[3].patternClass);
         if (threat == THREAT_FIVE) return true;
         if (threat == THREAT_NONE) continue;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -247,6 +248,27 @@ TEST_F(PatternTables, CombinationTablesIgnoreDirectionOrder) {
                         }
                     } while (std::next_permutation(p.begin(), p.end()));
                 }
+}
+
+// The search reads the folds; every four classes must give the full table's value.
+TEST_F(PatternTables, FoldsGiveTheFullTablesValues) {
+    const std::pair<const uint8_t*, const ComboFold*> pairs[4] = {{ComboCategoryTable, &CategoryFold},
+                                                                  {ComboScoreTable, &ScoreFold},
+                                                                  {ComboScoreRenjuTable, &ScoreRenjuFold},
+                                                                  {ComboThreatTable, &ThreatFold}};
+    for (const auto& [table, fold] : pairs) {
+        ASSERT_LE(fold->group_count, FOLD_GROUP_CAPACITY);
+        for (int c0 = 0; c0 < PATTERN_CLASS_COUNT; ++c0)
+            for (int c1 = 0; c1 < PATTERN_CLASS_COUNT; ++c1)
+                for (int c2 = 0; c2 < PATTERN_CLASS_COUNT; ++c2)
+                    for (int c3 = 0; c3 < PATTERN_CLASS_COUNT; ++c3) {
+                        ASSERT_EQ(fold_value(*fold, c0, c1, c2, c3), table[combo_index(c0, c1, c2, c3)])
+                            << c0 << " " << c1 << " " << c2 << " " << c3;
+                    }
+    }
+    // Far fewer groups than classes, or the fold saves nothing.
+    EXPECT_EQ(CategoryFold.group_count, 6);
+    EXPECT_EQ(ThreatFold.group_count, 5);
 }
 
 TEST_F(PatternTables, WorkedCombinationExamples) {

@@ -1,6 +1,7 @@
 #include "position/geometry.h"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 
 namespace {
@@ -105,6 +106,19 @@ void build_spiral(Geometry& geo, int k) {
     for (int i = 0; i < walked; ++i) geo.spiral_order[k][i] = walk[walked - 1 - i];
 }
 
+// The words start at the lowest star cell or the cell itself, so that they
+// also hold the cell's own candidate bit, which a stone there clears.
+void fill_star_words(StarWords& out, CellIndex cell, const CellList<16>& star) {
+    int lowest = cell;
+    for (int i = 0; i < star.count; ++i) lowest = std::min<int>(lowest, star.cells[i]);
+    out.first_word = lowest / CELLS_PER_WORD;
+    for (int i = 0; i < star.count; ++i) {
+        const int bit = star.cells[i] - out.first_word * CELLS_PER_WORD;
+        assert(bit / CELLS_PER_WORD < STAR_WORD_SPAN);
+        out.words[bit / CELLS_PER_WORD] |= uint64_t{1} << (bit % CELLS_PER_WORD);
+    }
+}
+
 }  // namespace
 
 void build_geometry(Geometry& geo, int width, int height) {
@@ -115,6 +129,7 @@ void build_geometry(Geometry& geo, int width, int height) {
     std::fill(std::begin(geo.neighbours), std::end(geo.neighbours), CellNeighbours{});
     std::fill(&geo.spiral_order[0][0], &geo.spiral_order[0][0] + SPIRAL_COUNT * MAX_CELLS, CellIndex{0});
     std::fill(&geo.ray_steps[0][0], &geo.ray_steps[0][0] + MAX_CELLS * RAY_COUNT, uint8_t{0});
+    std::fill(std::begin(geo.star_words), std::end(geo.star_words), StarWords{});
 
     for (int d = 0; d < 4; ++d)
         for (int k = -5; k <= 5; ++k) geo.dir_offset[d][k + 5] = static_cast<int16_t>(k * direction_step(width, d));
@@ -128,6 +143,7 @@ void build_geometry(Geometry& geo, int width, int height) {
             fill_list(lists.zone, geo, x, y, ZONE_OFFSETS, 32);
             fill_list(lists.star, geo, x, y, STAR_OFFSETS, 16);
             fill_ray_list(lists.ray, geo, x, y);
+            fill_star_words(geo.star_words[cell], cell, lists.star);
             for (int ray = 0; ray < RAY_COUNT; ++ray) {
                 int steps = 0;
                 while (steps < 5) {

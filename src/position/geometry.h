@@ -22,6 +22,18 @@ struct CellNeighbours {
 // is ray 2d, negative side is ray 2d + 1 (right, left, down, up, left-down,
 // right-up, right-down, left-up).
 constexpr int RAY_COUNT = 8;
+
+// Cell sets as bit words: bit c % 64 of word c / 64 stands for cell c.
+constexpr int CELLS_PER_WORD = 64;
+constexpr int CELL_WORDS = MAX_CELLS / CELLS_PER_WORD;
+// A star reaches two rows up and down: 4 * 32 + 5 bits at most, four words.
+constexpr int STAR_WORD_SPAN = 4;
+
+// The star cells of a cell as words first_word .. first_word + 3 of a cell set.
+struct StarWords {
+    int32_t first_word;
+    uint64_t words[STAR_WORD_SPAN];
+};
 constexpr int SPIRAL_COUNT = 8;
 
 struct Geometry {
@@ -34,6 +46,7 @@ struct Geometry {
     // On-board cells (0..5) along each ray from a cell, so the line-code
     // updates never test coordinates on the hot path.
     uint8_t ray_steps[MAX_CELLS][RAY_COUNT];
+    StarWords star_words[MAX_CELLS];
 };
 
 // Replace every field with those of a width x height board.

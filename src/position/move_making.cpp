@@ -21,6 +21,7 @@ void reset_position(Position& pos, const Geometry& geo) {
     std::fill(std::begin(pos.tally), std::end(pos.tally), ColourTally{});
     pos.made_count = 0;
     std::fill(std::begin(pos.candidate_bits), std::end(pos.candidate_bits), uint64_t{0});
+    std::fill(std::begin(pos.stone_bits), std::end(pos.stone_bits), uint64_t{0});
 }
 
 void rebuild_position(Position& pos, Rule rule) {
@@ -29,6 +30,7 @@ void rebuild_position(Position& pos, Rule rule) {
     std::fill(std::begin(pos.tally), std::end(pos.tally), ColourTally{});
     pos.made_count = 0;
     std::fill(std::begin(pos.candidate_bits), std::end(pos.candidate_bits), uint64_t{0});
+    std::fill(std::begin(pos.stone_bits), std::end(pos.stone_bits), uint64_t{0});
     set_empty_board_codes(pos);
     with_rule(rule, [&](auto r) {
         for (int i = 0; i < pos.stone_count; ++i) {

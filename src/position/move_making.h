@@ -93,29 +93,21 @@ inline void shift_rays(Position& pos, CellIndex cell, int code) {
     for (int i = 0; i < count; ++i) retally_stone<R, Sign>(pos, shifted[i]);
 }
 
-inline void set_candidate_bit(Position& pos, CellIndex cell, bool candidate) {
-    uint64_t& word = pos.candidate_bits[cell / CELLS_PER_CANDIDATE_WORD];
-    const uint64_t bit = uint64_t{1} << (cell % CELLS_PER_CANDIDATE_WORD);
-    word = candidate ? word | bit : word & ~bit;
+inline void set_cell_bit(uint64_t* words, CellIndex cell) {
+    words[cell / CELLS_PER_WORD] |= uint64_t{1} << (cell % CELLS_PER_WORD);
 }
 
-// Count the stone on cell in (Sign +1) or out of (Sign -1) its star cells'
-// counts, and mark those of them that are candidates now.
-template <int Sign>
-inline void shift_star_counts(Position& pos, CellIndex cell) {
-    const CellList<16>& star = pos.geo->neighbours[cell].star;
-    for (int i = 0; i < star.count; ++i) {
-        const CellIndex s = star.cells[i];
-        CellState& n = pos.cells[s];
-        n.star_count += Sign;
-        uint64_t& word = pos.candidate_bits[s / CELLS_PER_CANDIDATE_WORD];
-        const int shift = s % CELLS_PER_CANDIDATE_WORD;
-        if constexpr (Sign > 0) {
-            word |= uint64_t{n.stone == EMPTY} << shift;
-        } else {
-            word &= ~(uint64_t{n.star_count == 0} << shift);
-        }
-    }
+inline void clear_cell_bit(uint64_t* words, CellIndex cell) {
+    words[cell / CELLS_PER_WORD] &= ~(uint64_t{1} << (cell % CELLS_PER_WORD));
+}
+
+// The empty star cells of a new stone become candidates: four word
+// operations instead of a pass over the star list.
+inline void add_star_candidates(Position& pos, CellIndex cell) {
+    const StarWords& star = pos.geo->star_words[cell];
+    uint64_t* candidates = pos.candidate_bits + star.first_word;
+    const uint64_t* stones = pos.stone_bits + star.first_word;
+    for (int k = 0; k < STAR_WORD_SPAN; ++k) candidates[k] |= star.words[k] & ~stones[k];
 }
 
 // Place the stone and bring codes, star counts and tallies up to date.
@@ -123,9 +115,10 @@ template <Rule R>
 inline void make_counted(Position& pos, CellIndex cell, int code) {
     CellState& state = pos.cells[cell];
     assert(state.stone == EMPTY && code >= BLACK && code <= WINNING_LINE);
-    shift_star_counts<+1>(pos, cell);
+    add_star_candidates(pos, cell);
     state.stone = code;
-    set_candidate_bit(pos, cell, false);
+    set_cell_bit(pos.stone_bits, cell);
+    clear_cell_bit(pos.candidate_bits, cell);
     // The cell's own codes never include its own stone, so they are final already.
     count_stone<R, +1>(pos, state, code);
     shift_rays<R, +1>(pos, cell, code);
@@ -137,9 +130,11 @@ template <Rule R>
 inline void make_move(Position& pos, CellIndex cell, int code) {
     assert(code == BLACK || code == WHITE);
     assert(pos.made_count < MAX_CELLS);
-    ColourTally* saved = pos.tallies_before[pos.made_count++];
-    saved[0] = pos.tally[BLACK];
-    saved[1] = pos.tally[WHITE];
+    MoveUndo& undo = pos.undo[pos.made_count++];
+    undo.tally[0] = pos.tally[BLACK];
+    undo.tally[1] = pos.tally[WHITE];
+    const uint64_t* candidates = pos.candidate_bits + pos.geo->star_words[cell].first_word;
+    for (int k = 0; k < STAR_WORD_SPAN; ++k) undo.candidate_words[k] = candidates[k];
     move_making_detail::make_counted<R>(pos, cell, code);
 }
 
@@ -147,13 +142,15 @@ template <Rule R>
 inline void unmake_move(Position& pos, CellIndex cell) {
     assert(pos.cells[cell].stone == BLACK || pos.cells[cell].stone == WHITE);
     assert(pos.made_count > 0);
-    move_making_detail::shift_star_counts<-1>(pos, cell);
-    // A black or white stone changes no other tally, so the saved two are the whole undo.
     remove_stone(pos, cell);
-    move_making_detail::set_candidate_bit(pos, cell, pos.cells[cell].star_count > 0);
-    const ColourTally* saved = pos.tallies_before[--pos.made_count];
-    pos.tally[BLACK] = saved[0];
-    pos.tally[WHITE] = saved[1];
+    move_making_detail::clear_cell_bit(pos.stone_bits, cell);
+    // A black or white stone changes no other tally, and its candidates lie in
+    // the saved words, so those are the whole undo.
+    const MoveUndo& undo = pos.undo[--pos.made_count];
+    pos.tally[BLACK] = undo.tally[0];
+    pos.tally[WHITE] = undo.tally[1];
+    uint64_t* candidates = pos.candidate_bits + pos.geo->star_words[cell].first_word;
+    for (int k = 0; k < STAR_WORD_SPAN; ++k) candidates[k] = undo.candidate_words[k];
 }
 
 template <Rule R>

@@ -16,13 +16,17 @@ struct StoneEntry {
 struct CellState {
     int32_t stone;            // 0 empty, else the stone code
     int32_t zone_count;       // game stones with this cell in their zone list
-    int32_t star_count;       // stones now on the board with this cell in their star list
     int32_t line_code[4][4];  // [direction][view]
 };
 
 struct ColourTally {
     int32_t score;
     int32_t category_count[8];
+};
+
+struct MoveUndo {
+    ColourTally tally[2];  // black, white
+    uint64_t candidate_words[STAR_WORD_SPAN];
 };
 
 // Stones placed by the threat search and the forbidden-point test; counted
@@ -50,23 +54,23 @@ struct Position {
     uint64_t hash_key = 0;
     CellState cells[MAX_CELLS];
     ColourTally tally[4];
-    // Bit c of word c / 64: cell c is empty and some stone has it in its star
-    // list, the cells move generation scores. Kept by move making; place_stone
-    // leaves it alone, so it holds whenever no such stone is on the board.
-    uint64_t candidate_bits[MAX_CELLS / 64];
-    // The black and white tallies before each make_move since the rebuild,
-    // so that unmake_move puts them back instead of re-tallying.
+    // Cells that are empty with a stone in their star list, the cells move
+    // generation scores; and the cells holding a stone. Kept by move making
+    // (place_stone leaves both alone, so they hold whenever no such stone is
+    // on the board). The spare words let a star's four words start anywhere.
+    uint64_t candidate_bits[CELL_WORDS + STAR_WORD_SPAN - 1];
+    uint64_t stone_bits[CELL_WORDS + STAR_WORD_SPAN - 1];
+    // What each make_move since the rebuild changed beyond the line codes, so
+    // that unmake_move puts it back instead of working it out again.
     int32_t made_count = 0;
-    ColourTally tallies_before[MAX_CELLS][2];
+    MoveUndo undo[MAX_CELLS];
 
     PlacementCounts placements;
 };
 
-constexpr int CELLS_PER_CANDIDATE_WORD = 64;
-
 // Words of candidate_bits in use on the position's board.
 inline int candidate_word_count(const Position& pos) {
-    return (pos.geo->cell_count + CELLS_PER_CANDIDATE_WORD - 1) / CELLS_PER_CANDIDATE_WORD;
+    return (pos.geo->cell_count + CELLS_PER_WORD - 1) / CELLS_PER_WORD;
 }
 
 inline CellIndex cell_index(const Position& pos, int x, int y) { return cell_index(*pos.geo, x, y); }

@@ -144,7 +144,7 @@ template <typename Visit>
 inline bool any_candidate(const Position& pos, Visit&& visit) {
     for (int w = 0, words = candidate_word_count(pos); w < words; ++w) {
         for (uint64_t bits = pos.candidate_bits[w]; bits != 0; bits &= bits - 1) {
-            const int c = w * CELLS_PER_CANDIDATE_WORD + std::countr_zero(bits);
+            const int c = w * CELLS_PER_WORD + std::countr_zero(bits);
             if (visit(static_cast<CellIndex>(c))) return true;
         }
     }

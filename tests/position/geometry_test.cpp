@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -132,6 +133,29 @@ TEST(Geometry, RayStepsCountOnBoardCells) {
             EXPECT_EQ(pos->ray_steps[cell][ray], c.steps[ray])
                 << c.cell.first << "," << c.cell.second << " ray " << ray;
     }
+}
+
+// Move making marks a stone's star cells through these words and puts the
+// words back on unmake, so they must hold exactly the star list and the cell.
+TEST(Geometry, StarWordsHoldTheStarListAndTheCell) {
+    auto geo = std::make_unique<Geometry>();
+    for (int width = 5; width <= MAX_BOARD_SIDE; ++width)
+        for (int height : {5, 6, width, MAX_BOARD_SIDE}) {
+            build_geometry(*geo, width, height);
+            for (int c = 0; c < geo->cell_count; ++c) {
+                const StarWords& star = geo->star_words[c];
+                std::vector<int> marked;
+                for (int k = 0; k < STAR_WORD_SPAN; ++k)
+                    for (int b = 0; b < CELLS_PER_WORD; ++b)
+                        if ((star.words[k] >> b) & 1) marked.push_back((star.first_word + k) * CELLS_PER_WORD + b);
+                const CellList<16>& list = geo->neighbours[c].star;
+                std::vector<int> expected(list.cells, list.cells + list.count);
+                std::sort(expected.begin(), expected.end());
+                ASSERT_EQ(marked, expected) << width << "x" << height << " cell " << c;
+                const int own_word = c / CELLS_PER_WORD - star.first_word;
+                ASSERT_TRUE(own_word >= 0 && own_word < STAR_WORD_SPAN) << width << "x" << height << " cell " << c;
+            }
+        }
 }
 
 TEST(Geometry, DirectionOffsets) {

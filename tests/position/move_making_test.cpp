@@ -102,9 +102,10 @@ Reference recompute(const Position& pos, int rule) {
 void expect_matches_board(const Position& pos, int rule) {
     const Reference ref = recompute(pos, rule);
     for (int cell = 0; cell < pos.geo->cell_count; ++cell) {
-        ASSERT_EQ(pos.cells[cell].star_count, ref.star[cell]) << "cell " << cell;
         const bool candidate = pos.cells[cell].stone == EMPTY && ref.star[cell] > 0;
         ASSERT_EQ((pos.candidate_bits[cell / 64] >> (cell % 64)) & 1, candidate ? 1u : 0u) << "cell " << cell;
+        ASSERT_EQ((pos.stone_bits[cell / 64] >> (cell % 64)) & 1, pos.cells[cell].stone != EMPTY ? 1u : 0u)
+            << "cell " << cell;
         for (int d = 0; d < 4; ++d)
             for (int v = 0; v < 4; ++v)
                 ASSERT_EQ(pos.cells[cell].line_code[d][v], ref.codes[cell][d][v])

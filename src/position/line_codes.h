@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstring>
 
 #include "position/position.h"
 
@@ -41,6 +42,19 @@ inline void for_each_ray_cell(Position& pos, CellIndex cell, Visit&& visit) {
     }
 }
 
+// Add to (Sign +1) or take from (Sign -1) a cell's black and white direction-d
+// codes in one 64-bit step: the two views sit side by side, and neither half
+// can carry or borrow, as a code stays within 0..59048.
+template <int Sign>
+inline void shift_views(CellState& n, int d, int32_t black_change, int32_t white_change) {
+    static_assert(WHITE == BLACK + 1);
+    const uint64_t change = (uint64_t{static_cast<uint32_t>(white_change)} << 32) | static_cast<uint32_t>(black_change);
+    uint64_t views;
+    std::memcpy(&views, &n.line_code[d][BLACK], sizeof views);
+    views = Sign > 0 ? views + change : views - change;
+    std::memcpy(&n.line_code[d][BLACK], &views, sizeof views);
+}
+
 // Put a stone of code 1..3 on an empty cell / take a stone off; only `stone`
 // and the line codes change.
 inline void place_stone(Position& pos, CellIndex cell, int code) {
@@ -48,8 +62,7 @@ inline void place_stone(Position& pos, CellIndex cell, int code) {
     pos.cells[cell].stone = code;
     const int32_t digit1 = view_digit(code, BLACK), digit2 = view_digit(code, WHITE);
     for_each_ray_cell(pos, cell, [=](CellState& n, int d, int32_t weight) {
-        n.line_code[d][BLACK] += digit1 * weight;
-        n.line_code[d][WHITE] += digit2 * weight;
+        shift_views<+1>(n, d, digit1 * weight, digit2 * weight);
     });
 }
 
@@ -59,7 +72,6 @@ inline void remove_stone(Position& pos, CellIndex cell) {
     pos.cells[cell].stone = EMPTY;
     const int32_t digit1 = view_digit(code, BLACK), digit2 = view_digit(code, WHITE);
     for_each_ray_cell(pos, cell, [=](CellState& n, int d, int32_t weight) {
-        n.line_code[d][BLACK] -= digit1 * weight;
-        n.line_code[d][WHITE] -= digit2 * weight;
+        shift_views<-1>(n, d, digit1 * weight, digit2 * weight);
     });
 }

@@ -84,8 +84,7 @@ inline void shift_rays(Position& pos, CellIndex cell, int code) {
     ShiftedStone shifted[RAY_COUNT * 5];  // five cells on each ray at most
     int count = 0;
     for_each_ray_cell(pos, cell, [&](CellState& n, int d, int32_t weight) {
-        n.line_code[d][BLACK] += Sign * digit1 * weight;
-        n.line_code[d][WHITE] += Sign * digit2 * weight;
+        shift_views<Sign>(n, d, digit1 * weight, digit2 * weight);
         // The stored weight is the change in the stone's own view.
         shifted[count] = {&n, d, (n.stone == BLACK ? digit1 : digit2) * weight};
         count += static_cast<unsigned>(n.stone - 1) < 2u;

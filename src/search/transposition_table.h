@@ -69,8 +69,14 @@ inline TTEntry& tt_slot(const TranspositionTable& table, uint64_t key) {
     return table.entries[static_cast<uint32_t>(key) & table.mask];
 }
 
-// Start loading the slot of key so that the probe after the move finds it in cache.
-inline void tt_prefetch(const TranspositionTable& table, uint64_t key) { prefetch(&tt_slot(table, key)); }
+// Start loading the slot of key so that the probe after the move finds it in
+// cache. Half the slots reach into a second cache line, so its last byte's
+// line is loaded too (the same line for the other half).
+inline void tt_prefetch(const TranspositionTable& table, uint64_t key) {
+    const TTEntry& slot = tt_slot(table, key);
+    prefetch(&slot);
+    prefetch(reinterpret_cast<const char*>(&slot) + sizeof(TTEntry) - 1);
+}
 
 int32_t tt_probe(const TranspositionTable& table, uint64_t key, int depth, int32_t alpha, int32_t beta);
 int tt_get_moves(const TranspositionTable& table, uint64_t key, CellIndex* out);

@@ -112,8 +112,8 @@ inline uint8_t fold_value(const ComboFold& fold, int c0, int c1, int c2, int c3)
     return fold.value[fold_index(fold, c0, c1, c2, c3)];
 }
 
-// Generate all seven tables and their folds before anything reads them. Only the first call
-// of a process builds them; afterwards they never change.
+// Generate all seven tables and their folds before anything reads them. Only
+// the first call of a process builds them; afterwards they never change.
 void init_pattern_tables();
 
 // The line table a colour uses under a rule: Renju black reads LineTableRenju,

@@ -34,6 +34,7 @@ struct StarWords {
     int32_t first_word;
     uint64_t words[STAR_WORD_SPAN];
 };
+
 constexpr int SPIRAL_COUNT = 8;
 
 struct Geometry {

@@ -109,7 +109,7 @@ inline void add_star_candidates(Position& pos, CellIndex cell) {
     for (int k = 0; k < STAR_WORD_SPAN; ++k) candidates[k] |= star.words[k] & ~stones[k];
 }
 
-// Place the stone and bring codes, star counts and tallies up to date.
+// Place the stone and bring codes, candidates and tallies up to date.
 template <Rule R>
 inline void make_counted(Position& pos, CellIndex cell, int code) {
     CellState& state = pos.cells[cell];

@@ -43,11 +43,13 @@ inline void count_stone(Position& pos, const CellState& state, int code) {
     tally.category_count[CategoryFold.value[stone_category_index(state, table, code)]] += Sign;
 }
 
+// Bit k set: stone code k is black or white.
+constexpr int IS_BLACK_OR_WHITE = (1 << BLACK) | (1 << WHITE);
+
 // A neighbour holding a black or white stone whose direction-d code the move changed.
 struct ShiftedStone {
     CellState* cell;
-    int32_t direction;
-    int32_t weight;
+    int32_t weight_and_direction;  // 4 * weight + direction: two stores per ray cell
 };
 
 // Move a neighbour stone's tally from its old direction-d entry to the new
@@ -55,13 +57,15 @@ struct ShiftedStone {
 // category is looked up again from all four directions, and only when the
 // class of direction d changed.
 template <Rule R, int Sign>
-inline void retally_stone(Position& pos, const ShiftedStone& shifted) {
+inline void retally_stone(Position& pos, const ShiftedStone& shifted, int code) {
     const CellState& n = *shifted.cell;
-    const int d = shifted.direction;
+    const int d = shifted.weight_and_direction & 3;
     const int s = n.stone;
+    // The change in the stone's own view: the move's digit there times the weight.
+    const int32_t change = view_digit(code, s) * (shifted.weight_and_direction >> 2);
     const LineEntry* table = line_table_for<R>(s);
     const LineEntry new_entry = table[n.line_code[d][s]];
-    const LineEntry old_entry = table[n.line_code[d][s] - Sign * shifted.weight];
+    const LineEntry old_entry = table[n.line_code[d][s] - Sign * change];
     ColourTally& tally = pos.tally[s];
     if (old_entry.patternClass != new_entry.patternClass) {
         const int32_t new_index = stone_category_index(n, table, s);
@@ -85,11 +89,10 @@ inline void shift_rays(Position& pos, CellIndex cell, int code) {
     int count = 0;
     for_each_ray_cell(pos, cell, [&](CellState& n, int d, int32_t weight) {
         shift_views<Sign>(n, d, digit1 * weight, digit2 * weight);
-        // The stored weight is the change in the stone's own view.
-        shifted[count] = {&n, d, (n.stone == BLACK ? digit1 : digit2) * weight};
-        count += static_cast<unsigned>(n.stone - 1) < 2u;
+        shifted[count] = {&n, 4 * weight + d};
+        count += (IS_BLACK_OR_WHITE >> n.stone) & 1;
     });
-    for (int i = 0; i < count; ++i) retally_stone<R, Sign>(pos, shifted[i]);
+    for (int i = 0; i < count; ++i) retally_stone<R, Sign>(pos, shifted[i], code);
 }
 
 inline void set_cell_bit(uint64_t* words, CellIndex cell) {

@@ -43,8 +43,8 @@ inline void count_stone(Position& pos, const CellState& state, int code) {
     tally.category_count[CategoryFold.value[stone_category_index(state, table, code)]] += Sign;
 }
 
-// Bit k set: stone code k is black or white.
-constexpr int IS_BLACK_OR_WHITE = (1 << BLACK) | (1 << WHITE);
+// 1 for a black or white stone code, 0 for an empty cell or a winning-line stone.
+constexpr int32_t BLACK_OR_WHITE[4] = {0, 1, 1, 0};
 
 // A neighbour holding a black or white stone whose direction-d code the move changed.
 struct ShiftedStone {
@@ -90,7 +90,7 @@ inline void shift_rays(Position& pos, CellIndex cell, int code) {
     for_each_ray_cell(pos, cell, [&](CellState& n, int d, int32_t weight) {
         shift_views<Sign>(n, d, digit1 * weight, digit2 * weight);
         shifted[count] = {&n, 4 * weight + d};
-        count += (IS_BLACK_OR_WHITE >> n.stone) & 1;
+        count += BLACK_OR_WHITE[n.stone];
     });
     for (int i = 0; i < count; ++i) retally_stone<R, Sign>(pos, shifted[i], code);
 }

@@ -79,6 +79,30 @@ TEST(RootBookkeeping, PruningKeepsTheFrontOfTheList) {
     }
 }
 
+// Two open white threes far apart, black to move: no black move answers
+// both, and black has no four, so every move loses.
+TextBoard two_open_threes_board() {
+    return text_board(RULE_FREESTYLE,
+                      {
+                          "...............",
+                          "...............",
+                          "...............",
+                          "....ooo........",
+                          "...............",
+                          "...............",
+                          "........x......",
+                          "...............",
+                          "......x........",
+                          "...............",
+                          "...............",
+                          "........ooo....",
+                          "...............",
+                          "...............",
+                          "...............",
+                      },
+                      BLACK);
+}
+
 // Black's double three at * against a white side without threes: a win.
 TextBoard double_three_win_board() {
     return text_board(RULE_FREESTYLE,
@@ -183,26 +207,7 @@ TEST(RootSearch, WinningRootMoveEndsTheSearchAtOnce) {
 }
 
 TEST(RootSearch, EveryMoveLosingGivesNoMove) {
-    // Two open white threes far apart: no black move answers both, and black has no four.
-    TextBoard b = text_board(RULE_FREESTYLE,
-                             {
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                                 "....ooo........",
-                                 "...............",
-                                 "...............",
-                                 "........x......",
-                                 "...............",
-                                 "......x........",
-                                 "...............",
-                                 "...............",
-                                 "........ooo....",
-                                 "...............",
-                                 "...............",
-                                 "...............",
-                             },
-                             BLACK);
+    TextBoard b = two_open_threes_board();
     const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 3);
     EXPECT_EQ(out.move, NO_MOVE);
     EXPECT_EQ(out.depth, 0);
@@ -342,25 +347,7 @@ TEST(RootListenerEvents, ProvenIterationsCarryWinAndLoss) {
     EXPECT_EQ(wins.events[2].move, win.mark(0));
     EXPECT_EQ(wins.events[2].value, WIN);
 
-    TextBoard lost = text_board(RULE_FREESTYLE,
-                                {
-                                    "...............",
-                                    "...............",
-                                    "...............",
-                                    "....ooo........",
-                                    "...............",
-                                    "...............",
-                                    "........x......",
-                                    "...............",
-                                    "......x........",
-                                    "...............",
-                                    "...............",
-                                    "........ooo....",
-                                    "...............",
-                                    "...............",
-                                    "...............",
-                                },
-                                BLACK);
+    TextBoard lost = two_open_threes_board();
     EventLog losses;
     search_to_depth(*lost.pos, RULE_FREESTYLE, 3, losses.listener());
     ASSERT_FALSE(losses.events.empty());

@@ -15,10 +15,8 @@ void set_empty_board_codes(Position& pos) {
             for (int d = 0; d < 4; ++d) {
                 int32_t code = 0;
                 for (int k = 1; k <= 5; ++k) {
-                    if (!on_board(geo, x - k * DIRECTION_DX[d], y - k * DIRECTION_DY[d]))
-                        code += 2 * NEGATIVE_SIDE_WEIGHT[k];
-                    if (!on_board(geo, x + k * DIRECTION_DX[d], y + k * DIRECTION_DY[d]))
-                        code += 2 * POSITIVE_SIDE_WEIGHT[k];
+                    if (!on_board(geo, x - k * DIRECTION_DX[d], y - k * DIRECTION_DY[d])) code += 2 * SIDE_WEIGHT[0][k];
+                    if (!on_board(geo, x + k * DIRECTION_DX[d], y + k * DIRECTION_DY[d])) code += 2 * SIDE_WEIGHT[1][k];
                 }
                 for (int v = 0; v < 4; ++v) state.line_code[d][v] = code;
             }

@@ -84,12 +84,12 @@ inline void retally_stone(Position& pos, const ShiftedStone& shifted, int code) 
 // stone's own view never changes, so its tally stays.
 template <Rule R, int Sign>
 inline void shift_rays(Position& pos, CellIndex cell, int code) {
-    const int32_t digit1 = view_digit(code, BLACK), digit2 = view_digit(code, WHITE);
+    const uint64_t(&changes)[2][6] = VIEW_CHANGES.change[code];
     ShiftedStone shifted[RAY_COUNT * 5];  // five cells on each ray at most
     int count = 0;
-    for_each_ray_cell(pos, cell, [&](CellState& n, int d, int32_t weight) {
-        shift_views<Sign>(n, d, digit1 * weight, digit2 * weight);
-        shifted[count] = {&n, 4 * weight + d};
+    for_each_ray_cell(pos, cell, [&](CellState& n, int d, int side, int k) {
+        shift_views<Sign>(n, d, changes[side][k]);
+        shifted[count] = {&n, 4 * SIDE_WEIGHT[side][k] + d};
         count += BLACK_OR_WHITE[n.stone];
     });
     for (int i = 0; i < count; ++i) retally_stone<R, Sign>(pos, shifted[i], code);

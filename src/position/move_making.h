@@ -55,7 +55,8 @@ struct ShiftedStone {
 // Move a neighbour stone's tally from its old direction-d entry to the new
 // one. Only direction d changed, so only that line score is exchanged; the
 // category is looked up again from all four directions, and only when the
-// class of direction d changed.
+// class of direction d moved to another category group (most changes are
+// among twos and ones, which share a group).
 template <Rule R, int Sign>
 inline void retally_stone(Position& pos, const ShiftedStone& shifted, int code) {
     const CellState& n = *shifted.cell;
@@ -67,10 +68,11 @@ inline void retally_stone(Position& pos, const ShiftedStone& shifted, int code) 
     const LineEntry new_entry = table[n.line_code[d][s]];
     const LineEntry old_entry = table[n.line_code[d][s] - Sign * change];
     ColourTally& tally = pos.tally[s];
-    if (old_entry.patternClass != new_entry.patternClass) {
+    const int32_t new_part = CategoryFold.multiple[d][new_entry.patternClass];
+    const int32_t old_part = CategoryFold.multiple[d][old_entry.patternClass];
+    if (old_part != new_part) {
         const int32_t new_index = stone_category_index(n, table, s);
-        const int32_t old_index = new_index - CategoryFold.multiple[d][new_entry.patternClass] +
-                                  CategoryFold.multiple[d][old_entry.patternClass];
+        const int32_t old_index = new_index - new_part + old_part;
         const int old_category = CategoryFold.value[old_index];
         const int new_category = CategoryFold.value[new_index];
         --tally.category_count[old_category];

@@ -12,7 +12,7 @@ inline bool is_four_class(int c) { return c == FOUR_A || c == FOUR_B; }
 inline bool is_three_class(int c) { return c == THREE_A || c == THREE_B; }
 
 inline const LineEntry& black_entry(const Position& pos, CellIndex cell, int d) {
-    return LineTableRenju[pos.cells[cell].line_code[d][BLACK]];
+    return LineTableRenju[line_code(pos.cells[cell], d, BLACK)];
 }
 
 // A three counts only through a key point where black really gets the open

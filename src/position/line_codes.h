@@ -1,4 +1,4 @@
-// Base-3 line codes: per cell, direction and view, the ten cells within five
+// Base-3 line codes: per cell, direction and colour, the ten cells within five
 // steps along the line (negative side digit 2k-2, positive side digit 2k-1).
 #pragma once
 
@@ -7,10 +7,12 @@
 
 #include "position/position.h"
 
-// Write the empty-board codes (board edge as blocking digits) into all four views of every cell.
+// The direction-d code of a cell on the empty board: the board edge as blocking digits.
+int32_t empty_board_code(const Geometry& geo, CellIndex cell, int d);
+// Write the empty-board codes into both views of every cell.
 void set_empty_board_codes(Position& pos);
 
-// Digit of a stone of `code` in views 1 and 2: own stone 1, anything else 2.
+// Digit of a stone of `code` in the view of colour 1 or 2: own stone 1, anything else 2.
 constexpr int32_t view_digit(int code, int view) { return code == view ? 1 : 2; }
 
 // Digit weights by distance 1..5 (index 0 unused): [0] for the negative side
@@ -68,9 +70,9 @@ template <int Sign>
 inline void shift_views(CellState& n, int d, uint64_t change) {
     static_assert(WHITE == BLACK + 1);
     uint64_t views;
-    std::memcpy(&views, &n.line_code[d][BLACK], sizeof views);
+    std::memcpy(&views, n.codes[d], sizeof views);
     views = Sign > 0 ? views + change : views - change;
-    std::memcpy(&n.line_code[d][BLACK], &views, sizeof views);
+    std::memcpy(n.codes[d], &views, sizeof views);
 }
 
 // Put a stone of code 1..3 on an empty cell / take a stone off; only `stone`

@@ -3,6 +3,7 @@
 // searches inline them; one instance per rule is also compiled into the library.
 #pragma once
 
+#include <array>
 #include <cassert>
 
 #include "patterns/pattern_tables.h"
@@ -27,20 +28,27 @@ void rebuild_position(Position& pos, Rule rule);
 namespace move_making_detail {
 
 // Category index of a stone from its four line entries in its own view.
-inline int32_t stone_category_index(const CellState& state, const LineEntry* table, int view) {
-    return fold_index(CategoryFold, table[state.line_code[0][view]].patternClass,
-                      table[state.line_code[1][view]].patternClass, table[state.line_code[2][view]].patternClass,
-                      table[state.line_code[3][view]].patternClass);
+inline int32_t stone_category_index(const CellState& state, const LineEntry* table, int colour) {
+    return fold_index(CategoryFold, table[line_code(state, 0, colour)].patternClass,
+                      table[line_code(state, 1, colour)].patternClass, table[line_code(state, 2, colour)].patternClass,
+                      table[line_code(state, 3, colour)].patternClass);
 }
 
-// Add (Sign +1) or take away (Sign -1) a stone's whole contribution to its tally.
-template <Rule R, int Sign>
-inline void count_stone(Position& pos, const CellState& state, int code) {
+// Add a stone's whole contribution to the tally of its code, from its four
+// line codes in its own view.
+template <Rule R>
+inline void count_stone(Position& pos, int code, const std::array<int32_t, 4>& own_codes) {
     const LineEntry* table = line_table_for<R>(code);
+    const LineEntry e[4] = {table[own_codes[0]], table[own_codes[1]], table[own_codes[2]], table[own_codes[3]]};
     ColourTally& tally = pos.tally[code];
-    tally.score += Sign * (table[state.line_code[0][code]].lineScore + table[state.line_code[1][code]].lineScore +
-                           table[state.line_code[2][code]].lineScore + table[state.line_code[3][code]].lineScore);
-    tally.category_count[CategoryFold.value[stone_category_index(state, table, code)]] += Sign;
+    tally.score += e[0].lineScore + e[1].lineScore + e[2].lineScore + e[3].lineScore;
+    ++tally.category_count[fold_value(CategoryFold, e[0].patternClass, e[1].patternClass, e[2].patternClass,
+                                      e[3].patternClass)];
+}
+
+inline std::array<int32_t, 4> own_codes(const CellState& state, int colour) {
+    return {line_code(state, 0, colour), line_code(state, 1, colour), line_code(state, 2, colour),
+            line_code(state, 3, colour)};
 }
 
 // 1 for a black or white stone code, 0 for an empty cell or a winning-line stone.
@@ -65,8 +73,8 @@ inline void retally_stone(Position& pos, const ShiftedStone& shifted, int code) 
     // The change in the stone's own view: the move's digit there times the weight.
     const int32_t change = view_digit(code, s) * (shifted.weight_and_direction >> 2);
     const LineEntry* table = line_table_for<R>(s);
-    const LineEntry new_entry = table[n.line_code[d][s]];
-    const LineEntry old_entry = table[n.line_code[d][s] - Sign * change];
+    const LineEntry new_entry = table[line_code(n, d, s)];
+    const LineEntry old_entry = table[line_code(n, d, s) - Sign * change];
     ColourTally& tally = pos.tally[s];
     const int32_t new_part = CategoryFold.multiple[d][new_entry.patternClass];
     const int32_t old_part = CategoryFold.multiple[d][old_entry.patternClass];
@@ -114,7 +122,8 @@ inline void add_star_candidates(Position& pos, CellIndex cell) {
     for (int k = 0; k < STAR_WORD_SPAN; ++k) candidates[k] |= star.words[k] & ~stones[k];
 }
 
-// Place the stone and bring codes, candidates and tallies up to date.
+// Place the stone and bring codes, candidates and the tallies of the stones
+// around it up to date; the stone's own tally is the caller's.
 template <Rule R>
 inline void make_counted(Position& pos, CellIndex cell, int code) {
     CellState& state = pos.cells[cell];
@@ -123,8 +132,6 @@ inline void make_counted(Position& pos, CellIndex cell, int code) {
     state.stone = code;
     set_cell_bit(pos.stone_bits, cell);
     clear_cell_bit(pos.candidate_bits, cell);
-    // The cell's own codes never include its own stone, so they are final already.
-    count_stone<R, +1>(pos, state, code);
     shift_rays<R, +1>(pos, cell, code);
 }
 
@@ -140,6 +147,8 @@ inline void make_move(Position& pos, CellIndex cell, int code) {
     const uint64_t* candidates = pos.candidate_bits + pos.geo->star_words[cell].first_word;
     for (int k = 0; k < STAR_WORD_SPAN; ++k) undo.candidate_words[k] = candidates[k];
     move_making_detail::make_counted<R>(pos, cell, code);
+    // The cell's own codes never include its own stone, so they are final already.
+    move_making_detail::count_stone<R>(pos, code, move_making_detail::own_codes(pos.cells[cell], code));
 }
 
 template <Rule R>
@@ -162,4 +171,12 @@ inline void make_root_move(Position& pos, CellIndex cell, int code) {
     const CellList<32>& zone = pos.geo->neighbours[cell].zone;
     for (int i = 0; i < zone.count; ++i) ++pos.cells[zone.cells[i]].zone_count;
     move_making_detail::make_counted<R>(pos, cell, code);
+    // A winning-line stone's own view holds no stones, only the board edge.
+    if (code == WINNING_LINE) {
+        std::array<int32_t, 4> edge_codes;
+        for (int d = 0; d < 4; ++d) edge_codes[d] = empty_board_code(*pos.geo, cell, d);
+        move_making_detail::count_stone<R>(pos, code, edge_codes);
+    } else {
+        move_making_detail::count_stone<R>(pos, code, move_making_detail::own_codes(pos.cells[cell], code));
+    }
 }

@@ -14,10 +14,13 @@ struct StoneEntry {
 };
 
 struct CellState {
-    int32_t stone;            // 0 empty, else the stone code
-    int32_t zone_count;       // game stones with this cell in their zone list
-    int32_t line_code[4][4];  // [direction][view]
+    int32_t stone;        // 0 empty, else the stone code
+    int32_t zone_count;   // game stones with this cell in their zone list
+    int32_t codes[4][2];  // [direction][colour - BLACK]: black's and white's line codes
 };
+
+// The direction-d line code of a cell in the view of colour (BLACK or WHITE).
+inline int32_t line_code(const CellState& state, int d, int colour) { return state.codes[d][colour - BLACK]; }
 
 struct ColourTally {
     int32_t score;
@@ -53,7 +56,7 @@ struct Position {
     // Derived from the stones by rebuild_position, then kept by move making.
     uint64_t hash_key = 0;
     CellState cells[MAX_CELLS];
-    ColourTally tally[4];
+    ColourTally tally[4];  // [stone code]
     // Cells that are empty with a stone in their star list, the cells move
     // generation scores; and the cells holding a stone. Kept by move making
     // (place_stone leaves both alone, so they hold whenever no such stone is

@@ -18,9 +18,11 @@ template <Rule R>
 inline int cell_value(const Position& pos, CellIndex cell, int colour) {
     const LineEntry* line_table = line_table_for<R>(colour);
     const ComboFold& fold = (R == RULE_RENJU && colour == BLACK) ? ScoreRenjuFold : ScoreFold;
-    const int32_t(&codes)[4][4] = pos.cells[cell].line_code;
-    return fold_value(fold, line_table[codes[0][colour]].patternClass, line_table[codes[1][colour]].patternClass,
-                      line_table[codes[2][colour]].patternClass, line_table[codes[3][colour]].patternClass);
+    const CellState& state = pos.cells[cell];
+    return fold_value(fold, line_table[line_code(state, 0, colour)].patternClass,
+                      line_table[line_code(state, 1, colour)].patternClass,
+                      line_table[line_code(state, 2, colour)].patternClass,
+                      line_table[line_code(state, 3, colour)].patternClass);
 }
 
 // Own value counts twice; among threats the own one outranks the opponent's of equal value.

@@ -15,9 +15,9 @@ inline bool is_four_class(int c) { return c == FOUR_A || c == FOUR_B; }
 // Whether the stone on cell makes a four in some direction, read in the view
 // of colour through the given table.
 inline bool four_through(const Position& pos, CellIndex cell, int colour, const LineEntry* table) {
-    const int32_t(&codes)[4][4] = pos.cells[cell].line_code;
+    const CellState& state = pos.cells[cell];
     for (int d = 0; d < 4; ++d) {
-        if (is_four_class(table[codes[d][colour]].patternClass)) return true;
+        if (is_four_class(table[line_code(state, d, colour)].patternClass)) return true;
     }
     return false;
 }
@@ -60,9 +60,10 @@ bool continuous_fours(FourSearch& f4, CellIndex own, CellIndex last) {
         const CellIndex f = rays.cells[i];
         if (pos.cells[f].stone != EMPTY) continue;
 
-        const int32_t(&codes)[4][4] = pos.cells[f].line_code;
-        const LineEntry e[4] = {attack_table[codes[0][attacker]], attack_table[codes[1][attacker]],
-                                attack_table[codes[2][attacker]], attack_table[codes[3][attacker]]};
+        const CellState& state = pos.cells[f];
+        const LineEntry e[4] = {
+            attack_table[line_code(state, 0, attacker)], attack_table[line_code(state, 1, attacker)],
+            attack_table[line_code(state, 2, attacker)], attack_table[line_code(state, 3, attacker)]};
         const int threat =
             fold_value(ThreatFold, e[0].patternClass, e[1].patternClass, e[2].patternClass, e[3].patternClass);
         if (threat == THREAT_FIVE) return true;

@@ -30,7 +30,7 @@ int32_t scanned_code(const Position& pos, int x, int y, int d, int view) {
             if (nx < 0 || nx >= pos.geo->width || ny < 0 || ny >= pos.geo->height) digit = 2;
             else {
                 const int stone = pos.cells[nx + ny * pos.geo->width].stone;
-                digit = stone == 0 || view == 0 || view == 3 ? 0 : stone == view ? 1 : 2;
+                digit = stone == 0 ? 0 : stone == view ? 1 : 2;
             }
             code += digit * weight;
             weight *= 3;
@@ -42,24 +42,24 @@ void expect_codes_match_board(const Position& pos) {
     for (int y = 0; y < pos.geo->height; ++y)
         for (int x = 0; x < pos.geo->width; ++x)
             for (int d = 0; d < 4; ++d)
-                for (int v = 0; v < 4; ++v)
-                    ASSERT_EQ(pos.cells[x + y * pos.geo->width].line_code[d][v], scanned_code(pos, x, y, d, v))
+                for (int v : {BLACK, WHITE})
+                    ASSERT_EQ(line_code(pos.cells[x + y * pos.geo->width], d, v), scanned_code(pos, x, y, d, v))
                         << pos.geo->width << "x" << pos.geo->height << " cell " << x << "," << y << " d" << d << " v"
                         << v;
 }
 
 TEST(LineCodes, EmptyBoardCodesCarryTheEdge) {
     auto pos = board_with_codes(15, 15);
-    auto code = [&](int x, int y, int d) { return pos->cells[cell_index(*pos, x, y)].line_code[d]; };
-    for (int v = 0; v < 4; ++v) {
-        for (int d = 0; d < 4; ++d) EXPECT_EQ(code(7, 7, d)[v], 0);
-        EXPECT_EQ(code(0, 0, 0)[v], 14762);
-        EXPECT_EQ(code(0, 0, 1)[v], 14762);
-        EXPECT_EQ(code(0, 0, 3)[v], 14762);
-        EXPECT_EQ(code(0, 0, 2)[v], 59048);
-        EXPECT_EQ(code(2, 0, 0)[v], 14742);
-        EXPECT_EQ(code(2, 0, 2)[v], 58988);
-        EXPECT_EQ(code(14, 14, 0)[v], 44286);
+    for (int v : {BLACK, WHITE}) {
+        auto code = [&](int x, int y, int d) { return line_code(pos->cells[cell_index(*pos, x, y)], d, v); };
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(code(7, 7, d), 0);
+        EXPECT_EQ(code(0, 0, 0), 14762);
+        EXPECT_EQ(code(0, 0, 1), 14762);
+        EXPECT_EQ(code(0, 0, 3), 14762);
+        EXPECT_EQ(code(0, 0, 2), 59048);
+        EXPECT_EQ(code(2, 0, 0), 14742);
+        EXPECT_EQ(code(2, 0, 2), 58988);
+        EXPECT_EQ(code(14, 14, 0), 44286);
     }
 }
 
@@ -75,18 +75,17 @@ TEST(LineCodes, StoneEntersTheCodesAroundIt) {
     };
     for (const Case& c : cases) {
         const CellState& n = pos->cells[cell_index(*pos, c.x, c.y)];
-        EXPECT_EQ(n.line_code[c.d][BLACK], c.view1) << c.x << "," << c.y;
-        EXPECT_EQ(n.line_code[c.d][WHITE], c.view2) << c.x << "," << c.y;
-        EXPECT_EQ(n.line_code[c.d][0], scanned_code(*pos, c.x, c.y, c.d, 0));  // views 0 and 3 stay
+        EXPECT_EQ(line_code(n, c.d, BLACK), c.view1) << c.x << "," << c.y;
+        EXPECT_EQ(line_code(n, c.d, WHITE), c.view2) << c.x << "," << c.y;
     }
     EXPECT_EQ(pos->cells[cell_index(*pos, 7, 7)].stone, BLACK);
-    EXPECT_EQ(pos->cells[cell_index(*pos, 7, 7)].line_code[0][BLACK], 0);  // a stone is not in its own code
+    EXPECT_EQ(line_code(pos->cells[cell_index(*pos, 7, 7)], 0, BLACK), 0);  // a stone is not in its own code
 
     remove_stone(*pos, cell_index(*pos, 7, 7));
     auto fresh = board_with_codes(15, 15);
     for (int c = 0; c < 225; ++c)
         for (int d = 0; d < 4; ++d)
-            for (int v = 0; v < 4; ++v) ASSERT_EQ(pos->cells[c].line_code[d][v], fresh->cells[c].line_code[d][v]);
+            for (int v : {BLACK, WHITE}) ASSERT_EQ(line_code(pos->cells[c], d, v), line_code(fresh->cells[c], d, v));
     EXPECT_EQ(pos->cells[cell_index(*pos, 7, 7)].stone, EMPTY);
 }
 
@@ -94,9 +93,8 @@ TEST(LineCodes, WinningLineStoneBlocksBothColours) {
     auto pos = board_with_codes(15, 15);
     place_stone(*pos, cell_index(*pos, 7, 7), WINNING_LINE);
     const CellState& n = pos->cells[cell_index(*pos, 8, 7)];
-    EXPECT_EQ(n.line_code[0][BLACK], 2);
-    EXPECT_EQ(n.line_code[0][WHITE], 2);
-    EXPECT_EQ(n.line_code[0][WINNING_LINE], 0);
+    EXPECT_EQ(line_code(n, 0, BLACK), 2);
+    EXPECT_EQ(line_code(n, 0, WHITE), 2);
 }
 
 // Random stones on and off every board size and shape; after each step every

@@ -107,8 +107,8 @@ void expect_matches_board(const Position& pos, int rule) {
         ASSERT_EQ((pos.stone_bits[cell / 64] >> (cell % 64)) & 1, pos.cells[cell].stone != EMPTY ? 1u : 0u)
             << "cell " << cell;
         for (int d = 0; d < 4; ++d)
-            for (int v = 0; v < 4; ++v)
-                ASSERT_EQ(pos.cells[cell].line_code[d][v], ref.codes[cell][d][v])
+            for (int v : {BLACK, WHITE})
+                ASSERT_EQ(line_code(pos.cells[cell], d, v), ref.codes[cell][d][v])
                     << "cell " << cell << " d" << d << " v" << v;
     }
     for (int cell = pos.geo->cell_count; cell < MAX_CELLS; ++cell)
@@ -177,9 +177,9 @@ TEST_F(MoveMaking, EvaluationOfWorkedPositions) {
 TEST_F(MoveMaking, WinningLineStoneBlocksBothColours) {
     auto pos = rebuilt(15, 15, RULE_FREESTYLE, {{7, 7, WINNING_LINE}, {8, 7, BLACK}, {6, 7, WHITE}});
     const CellState& right = pos->cells[cell_index(*pos, 9, 7)];
-    EXPECT_EQ(right.line_code[0][BLACK] % 9, 1);      // own stone at distance 1 on the left
-    EXPECT_EQ(right.line_code[0][BLACK] / 9 % 3, 2);  // the winning-line stone blocks at distance 2
-    EXPECT_EQ(right.line_code[0][WHITE] / 9 % 3, 2);
+    EXPECT_EQ(line_code(right, 0, BLACK) % 9, 1);      // own stone at distance 1 on the left
+    EXPECT_EQ(line_code(right, 0, BLACK) / 9 % 3, 2);  // the winning-line stone blocks at distance 2
+    EXPECT_EQ(line_code(right, 0, WHITE) / 9 % 3, 2);
 }
 
 TEST_F(MoveMaking, HashKeyIsTheXorOfTheStoneList) {

@@ -69,15 +69,30 @@ async function main() {
       assert((await page.locator('g.cell').count()) === 15 * 15, 'a 15x15 board of cells');
     });
 
+    // The engine's answers depend on how deep it gets in the time, so each
+    // of our moves is the first of a few cells that is still empty.
+    const ourMoves = [];
+    async function firstEmpty(cells) {
+      for (const [x, y] of cells) {
+        if ((await page.locator(`circle.stone[data-x="${x}"][data-y="${y}"]`).count()) === 0) return [x, y];
+      }
+      throw new Error(`no empty cell among ${cells.map((c) => c.join(',')).join(' ')}`);
+    }
+
     await check('clicked moves are played and the engine answers each', async () => {
       await page.selectOption('#time', '1000');
-      for (const [x, y, stones] of [[7, 7, 2], [8, 6, 4], [6, 8, 6]]) {
+      const choices = [[[7, 7]], [[8, 6], [6, 6], [8, 8]], [[6, 8], [8, 8], [6, 6], [9, 5], [5, 9]]];
+      for (let i = 0; i < choices.length; i++) {
+        const [x, y] = await firstEmpty(choices[i]);
+        ourMoves.push(`${x},${y}`);
         await page.click(`g.cell[data-x="${x}"][data-y="${y}"]`);
         await waitForStatus(page, 'Your move');
+        const stones = 2 * (i + 1);
         assert((await stoneCount(page)) === stones, `${stones} stones after ${x},${y}, found ${await stoneCount(page)}`);
       }
       const moves = (await page.inputValue('#moves')).trim().split(/\s+/);
-      assert(moves.length === 6 && moves[0] === '7,7' && moves[2] === '8,6', `move list ${moves.join(' ')}`);
+      assert(moves.length === 6 && moves[0] === ourMoves[0] && moves[2] === ourMoves[1] && moves[4] === ourMoves[2],
+        `move list ${moves.join(' ')}`);
       assert((await page.locator('.last-mark').count()) === 1, 'one last-move mark');
       await page.screenshot({ path: path.join(shots, 'freestyle-game.png') });
     });
@@ -86,7 +101,8 @@ async function main() {
       await page.click('#undo');
       await waitForStatus(page, 'Your move');
       assert((await stoneCount(page)) === 4, `4 stones after undo, found ${await stoneCount(page)}`);
-      await page.click('g.cell[data-x="6"][data-y="8"]');
+      const [x, y] = ourMoves[2].split(',');
+      await page.click(`g.cell[data-x="${x}"][data-y="${y}"]`);
       await waitForStatus(page, 'Your move');
       assert((await stoneCount(page)) === 6, 'the engine answers after undo');
     });

@@ -3,6 +3,7 @@
 // size comes from a Geometry that must outlive it.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "core/types.h"
@@ -20,7 +21,10 @@ struct CellState {
 };
 
 // The direction-d line code of a cell in the view of colour (BLACK or WHITE).
-inline int32_t line_code(const CellState& state, int d, int colour) { return state.codes[d][colour - BLACK]; }
+inline int32_t line_code(const CellState& state, int d, int colour) {
+    assert(colour == BLACK || colour == WHITE);
+    return state.codes[d][colour - BLACK];
+}
 
 struct ColourTally {
     int32_t score;

@@ -153,17 +153,26 @@ async function main() {
       assert((await stoneCount(page)) === 3, 'the engine is still thinking');
       // The analysis panel reads the engine's show_detail lines; these are fed
       // in as if the engine had sent them, so the check holds for any engine.
-      await page.evaluate(() => {
+      // The panel is read in the same task: the real engine's own depth lines
+      // keep arriving and would overwrite it between two calls.
+      const shown = await page.evaluate(() => {
         for (const line of ['MESSAGE REALTIME REFRESH', 'MESSAGE REALTIME POS 6,6', 'MESSAGE REALTIME BEST 8,8',
           'MESSAGE REALTIME LOST 0,0', 'MESSAGE depth 9 value win in 3 nodes 1234567 nps 400000 time 3086 pv 8,8 9,9 6,6']) {
           onEngineLine(line);
         }
+        const text = (id) => document.getElementById(id).textContent;
+        return {
+          depth: text('a-depth'),
+          value: text('a-value'),
+          pv: text('a-pv'),
+          best: document.querySelectorAll('.best-mark').length,
+          pos: document.querySelectorAll('.pos-mark').length,
+        };
       });
-      assert((await page.textContent('#a-depth')) === '9', 'depth shown');
-      assert(/win in 3/.test(await page.textContent('#a-value')), 'value shown');
-      assert((await page.textContent('#a-pv')) === '8,8 9,9 6,6', 'best line shown');
-      assert((await page.locator('.best-mark').count()) === 1 && (await page.locator('.pos-mark').count()) === 1,
-        'best move and searched move marked on the board');
+      assert(shown.depth === '9', 'depth shown');
+      assert(/win in 3/.test(shown.value), 'value shown');
+      assert(shown.pv === '8,8 9,9 6,6', 'best line shown');
+      assert(shown.best === 1 && shown.pos === 1, 'best move and searched move marked on the board');
       await page.screenshot({ path: path.join(shots, 'thinking.png') });
       const elapsed = await page.evaluate(() => new Promise((resolve) => {
         const board = document.getElementById('board');

@@ -23,8 +23,10 @@ bool start_engine(EngineProcess& engine, const std::string& command) {
     // A dead engine must show up as a failed write, not kill the referee.
     signal(SIGPIPE, SIG_IGN);
     int to_child[2], from_child[2];
-    if (pipe(to_child) != 0) return false;
-    if (pipe(from_child) != 0) {
+    // Close-on-exec from the start: an engine started meanwhile by another
+    // thread must not inherit these ends and hold the pipes open.
+    if (pipe2(to_child, O_CLOEXEC) != 0) return false;
+    if (pipe2(from_child, O_CLOEXEC) != 0) {
         close(to_child[0]);
         close(to_child[1]);
         return false;
@@ -45,8 +47,6 @@ bool start_engine(EngineProcess& engine, const std::string& command) {
     }
     close(to_child[0]);
     close(from_child[1]);
-    fcntl(to_child[1], F_SETFD, FD_CLOEXEC);
-    fcntl(from_child[0], F_SETFD, FD_CLOEXEC);
     engine = EngineProcess{};
     engine.pid = pid;
     engine.to_engine = to_child[1];

@@ -92,6 +92,8 @@ std::string open_seat(const MatchConfig& config, Seat& seat, int engine, GameRes
               send(config, seat, engine, "INFO timeout_match " + std::to_string(config.timeout_match)) &&
               send(config, seat, engine, "INFO game_type 1") &&
               send(config, seat, engine, "INFO rule " + std::to_string(info_rule_value(config.rule)));
+    if (config.max_node >= 0) ok = ok && send(config, seat, engine, "INFO max_node " + std::to_string(config.max_node));
+    for (const std::string& info : config.engine_info[engine]) ok = ok && send(config, seat, engine, "INFO " + info);
     return ok ? "" : "closed its input";
 }
 

@@ -16,10 +16,13 @@ struct MatchConfig {
     int timeout_turn = 1000;       // ms
     int timeout_match = 100000;    // ms; 0 means no match limit
     int64_t max_memory = -1;       // sent as INFO max_memory when >= 0, right before the first move request
+    int64_t max_node = -1;         // sent as INFO max_node when >= 0, after the other set-up INFO lines
     int grace_ms = 1000;           // how long past timeout_turn a reply is still awaited
     int start_timeout_ms = 10000;  // for the OK to START
     bool send_by_board = false;    // the whole position with BOARD before every move, instead of TURN
     bool verbose = false;
+    // "KEY VALUE" lines sent as INFO to one engine only, after max_node.
+    std::vector<std::string> engine_info[2];
 };
 
 struct Move {

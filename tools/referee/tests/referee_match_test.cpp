@@ -1,9 +1,13 @@
 // Games against tiny scripted engines: every way a game can end.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "match.h"
+#include "match_runner.h"
+#include "match_statistics.h"
 
 using namespace referee;
 
@@ -182,4 +186,78 @@ TEST(RefereeMatch, EveryErrorAndUnknownLineIsAProtocolError) {
     r = play_game(short_blocks, 0, {});
     EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
     EXPECT_EQ(r.protocol_errors, 4 + 2);
+}
+
+namespace {
+
+// Sends INFO max_node 20000 to both engines and "INFO mode 1" to engine 2 only;
+// a script answers "no-info" (an illegal reply) unless it saw max_node and,
+// after it, exactly the mode lines it wants ($0).
+std::string info_checking(const std::string& moves, int want_mode) {
+    return "sh -c 'want=$0; set -- " + moves +
+           "; m=0; c=0; while read -r l; do case \"$l\" in START*) echo OK;; \"INFO max_node 20000\") m=1;; "
+           "\"INFO mode 1\") [ $m = 1 ] && c=$((c+1));; "
+           "BEGIN*|TURN*|DONE*) if [ $m = 1 ] && [ $c = $want ]; then echo \"$1\"; shift; else echo no-info; fi;; "
+           "END*) exit 0;; esac; done' " +
+           std::to_string(want_mode);
+}
+
+}  // namespace
+
+TEST(RefereeMatch, NodeLimitGoesToBothEnginesAndOwnInfoToOne) {
+    MatchConfig config = config_for(info_checking("0,0 1,0 2,0 3,0 4,0", 0), info_checking("0,1 1,1 2,1 3,1", 1));
+    config.max_node = 20000;
+    config.engine_info[1].push_back("mode 1");
+    GameResult r = play_game(config, 0, {});
+    EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+    EXPECT_EQ(r.winner, 0);
+    EXPECT_EQ(r.moves, 9);
+}
+
+namespace {
+
+// Engine 1 plays row 0 and engine 2 row 1 from the left edge, so black makes
+// five first and every pair is 1-1, unless the opening puts a stone on the
+// first cell of a row: then that engine's first move is illegal, and it loses
+// both games.
+const Opening FREE = {};
+const Opening BLOCKS_ENGINE1 = {{-7, -7}, {3, 3}};
+const Opening BLOCKS_ENGINE2 = {{-7, -6}, {3, 3}};
+
+MatchConfig rows_config() { return config_for(scripted("0,0 1,0 2,0 3,0 4,0"), scripted("0,1 1,1 2,1 3,1 4,1")); }
+
+}  // namespace
+
+TEST(RefereeMatch, ConcurrentGamesAreCollectedByPair) {
+    const std::vector<Opening> openings = {FREE,           BLOCKS_ENGINE1, BLOCKS_ENGINE2, FREE,
+                                           BLOCKS_ENGINE2, BLOCKS_ENGINE1, BLOCKS_ENGINE2};
+    PairBook book;
+    open_pairs(book, static_cast<int>(openings.size()));
+    std::vector<int> seen(2 * openings.size(), 0);
+    std::vector<int> black(2 * openings.size(), -1);
+    play_pairs(rows_config(), openings, 3, [&](int game, const GameResult& r) {
+        ++seen[static_cast<size_t>(game)];
+        black[static_cast<size_t>(game)] = r.black;
+        record_game(book, game, engine1_half_points(r.winner));
+        return true;
+    });
+    for (size_t game = 0; game < seen.size(); ++game) {
+        EXPECT_EQ(seen[game], 1) << "game " << game;
+        EXPECT_EQ(black[game], static_cast<int>(game % 2)) << "game " << game;
+    }
+    const int64_t want[5] = {2, 0, 2, 0, 3};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(book.pentanomial.pairs[k], want[k]) << "pairs scoring " << k << "/2";
+}
+
+TEST(RefereeMatch, StoppingPlaysOutBegunPairsOnly) {
+    const std::vector<Opening> openings(5, FREE);
+    std::set<int> played;
+    play_pairs(rows_config(), openings, 3, [&](int game, const GameResult&) {
+        played.insert(game);
+        return false;
+    });
+    // The first game to end stops new pairs; at most two had begun by then.
+    EXPECT_GE(played.size(), 2u);
+    EXPECT_LE(played.size(), 4u);
+    for (int game : played) EXPECT_TRUE(played.count(game ^ 1)) << "game " << game << " without its pair";
 }

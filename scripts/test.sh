@@ -22,3 +22,4 @@ scripts/fuzz.sh 60
 # Self-play soak under the referee: 54 short games over every rule and size,
 # 18 of them with the whole position sent by BOARD before every move, 6 at 50 ms a move.
 scripts/soak.sh 2
+scripts/smoke-match.sh  # self-play statistics: 4 games, two at once, with a sequential test

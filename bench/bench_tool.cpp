@@ -1,13 +1,17 @@
 // Search bench: each position searched to its fixed depth from a cleared table.
 // The total node count is a signature of the search's behaviour.
 //
-//   morvik-bench [--movetime MS] [FILE]
+//   morvik-bench [--classic] [--movetime MS | --nodes N] [FILE]
 //
 // FILE holds one position a line: rule (0 Freestyle, 1 Standard, 2 Renju), width,
 // height, side to move (1 or 2), depth, then the stones in order as x,y,code,
 // separated by blanks; '#' starts a comment. Without FILE the built-in set runs.
 // --movetime searches each position for MS milliseconds instead (up to depth 99)
 // and reports the depth reached; its node counts depend on the machine.
+// --nodes searches each position up to N alpha-beta calls (as INFO max_node)
+// and reports the nodes searched, so the overshoot of the node limit shows.
+// --classic runs the classic search instead of the default one; each has its
+// own signature (bench/signature and bench/signature-default).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -139,16 +143,26 @@ constexpr int64_t BENCH_TABLE_ENTRIES = int64_t{1} << 19;
 
 int main(int argc, char** argv) {
     int movetime = 0;
+    int max_nodes = 0;
+    SearchMode mode = SearchMode::DEFAULT;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--movetime") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--classic") == 0) {
+            mode = SearchMode::CLASSIC;
+        } else if (std::strcmp(argv[i], "--nodes") == 0 && i + 1 < argc) {
+            max_nodes = std::atoi(argv[++i]);
+            if (max_nodes <= 0) {
+                std::fprintf(stderr, "--nodes needs a positive node count\n");
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "--movetime") == 0 && i + 1 < argc) {
             movetime = std::atoi(argv[++i]);
             if (movetime <= 0) {
                 std::fprintf(stderr, "--movetime needs a positive number of milliseconds\n");
                 return 2;
             }
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fprintf(stderr, "usage: %s [--movetime MS] [FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--classic] [--movetime MS | --nodes N] [FILE]\n", argv[0]);
             return 2;
         } else {
             path = argv[i];
@@ -203,7 +217,9 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < p.stones.size(); ++k) pos.stones[k] = p.stones[k];
         pos.side_to_move = p.side;
         SearchLimits& limits = bench->limits;
-        limits.max_depth = movetime ? MAX_ITERATION_DEPTH : p.depth;
+        const bool open_depth = movetime || max_nodes;
+        limits.max_depth = open_depth ? MAX_ITERATION_DEPTH : p.depth;
+        limits.max_nodes = max_nodes;
         // A fixed depth must not depend on the clock: a budget no search reaches.
         start_turn_clock(limits, movetime ? movetime : UNREACHED_BUDGET_MS);
 
@@ -211,7 +227,7 @@ int main(int argc, char** argv) {
         state.nodes = 0;
         const uint64_t allocations_before = allocation_count;
         const auto start = std::chrono::steady_clock::now();
-        const CellIndex move = search_move(pos, p.rule, bench->table, limits, state);
+        const CellIndex move = search_move(pos, p.rule, bench->table, limits, search_options(mode), state);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         search_allocations += allocation_count - allocations_before;
         const uint64_t nodes = state.nodes;
@@ -226,13 +242,14 @@ int main(int argc, char** argv) {
         }
         char board_text[16];
         std::snprintf(board_text, sizeof board_text, "%dx%d", p.width, p.height);
-        // With --movetime the depth column gives the depth reached.
+        // With --movetime or --nodes the depth column gives the depth reached.
         std::printf("%3d %-9s %5s %5d %7s %12s %12llu %6.0f\n", static_cast<int>(i + 1), rule_name(p.rule), board_text,
-                    movetime ? state.last_depth : p.depth, move_text, value_text(state.last_value).c_str(),
+                    open_depth ? state.last_depth : p.depth, move_text, value_text(state.last_value).c_str(),
                     static_cast<unsigned long long>(nodes), seconds * 1000);
         std::fflush(stdout);
     }
     const double nps = total_seconds > 0 ? total_nodes / total_seconds : 0;
+    std::printf("Search: %s\n", mode == SearchMode::CLASSIC ? "classic" : "default");
     std::printf("Total nodes: %llu\n", static_cast<unsigned long long>(total_nodes));
     std::printf("Total time: %.0f ms\n", total_seconds * 1000);
     std::printf("Nodes per second: %.0f\n", nps);

@@ -6,7 +6,7 @@
 #  - runs the end-to-end tests against both Windows engines under Wine;
 #  - plays scripts/protocol-session.txt with LF and with CR LF line ends on all
 #    four and requires the same replies everywhere;
-#  - checks the bench signature (total node count) on all four.
+#  - checks the classic search's bench signature (total node count) on all four.
 # Ends with one "ports: N passed, N failed, N skipped" line; exits non-zero on any failure.
 #
 # On a kernel that cannot run 32-bit x86 programs (MORVIK_ASSUME_NO_32BIT=1
@@ -173,7 +173,8 @@ if [ -f bench/signature ] && [ -x "$native/bench/morvik-bench" ]; then
       win32) command=(scripts/wine-run.sh build-win32/bench/morvik-bench.exe) ;;
       win64) command=(scripts/wine-run.sh build-win64/bench/morvik-bench.exe) ;;
     esac
-    output=$("${command[@]}" </dev/null | tr -d '\r')
+    # The classic search's signature is the one fixed for good.
+    output=$("${command[@]}" --classic </dev/null | tr -d '\r')
     status=$?
     nodes=$(sed -n 's/^Total nodes: *\([0-9]*\).*/\1/p' <<<"$output")
     speed=$(sed -n 's/^Nodes per second: *\([0-9]*\).*/\1/p' <<<"$output")

@@ -77,7 +77,7 @@ result "end-to-end tests under Node" $?
 
 section "bench signature under Node"
 expected=$(tr -d '[:space:]' < bench/signature)
-output=$(node --no-experimental-fetch build-wasm/bench/morvik-bench.js </dev/null)
+output=$(node --no-experimental-fetch build-wasm/bench/morvik-bench.js --classic </dev/null)
 status=$?
 nodes=$(sed -n 's/^Total nodes: *\([0-9]*\).*/\1/p' <<<"$output")
 wasm_speed=$(sed -n 's/^Nodes per second: *\([0-9]*\).*/\1/p' <<<"$output")
@@ -85,7 +85,7 @@ echo "wasm: $nodes nodes, $wasm_speed nodes per second (signature $expected)"
 [ $status -eq 0 ] && [ "$nodes" = "$expected" ]
 result "bench signature under Node" $?
 if [ -x "$native/bench/morvik-bench" ] && [ -n "$wasm_speed" ]; then
-  native_speed=$("$native/bench/morvik-bench" | sed -n 's/^Nodes per second: *\([0-9]*\).*/\1/p')
+  native_speed=$("$native/bench/morvik-bench" --classic | sed -n 's/^Nodes per second: *\([0-9]*\).*/\1/p')
   python3 -c "import sys; n, w = map(int, sys.argv[1:]); print(f'native: {n} nodes per second; wasm/native = {w / n:.2f}')" \
     "$native_speed" "$wasm_speed"
 fi

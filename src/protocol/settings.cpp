@@ -4,6 +4,7 @@
 
 #include "protocol/engine.h"
 #include "protocol/parsing.h"
+#include "protocol/reply.h"
 #include "protocol/worker.h"
 #include "search/transposition_table.h"
 
@@ -48,7 +49,15 @@ struct InfoValue {
     int32_t number;
     const char* word;
     int length;
+    bool whole_number;  // the word is an integer and nothing else
 };
+
+// Keys that came after the protocol's own refuse what they cannot read,
+// where the older keys read a bad value as 0 without a word.
+bool refuse_unless(Engine& engine, bool valid, const char* key, const InfoValue& value) {
+    if (!valid) reply(engine.out, "ERROR", "INFO %s: bad value %.*s", key, value.length, value.word);
+    return !valid;
+}
 
 void set_time_key(Engine& engine, RelaxedInt EngineSettings::*key, int32_t value) {
     engine.settings.*key = value;
@@ -102,7 +111,17 @@ constexpr InfoKey INFO_KEYS[] = {
      }},
     {"folder", [](Engine& e, const InfoValue& v) { set_folder(e.settings, v); }},
     {"game_type", [](Engine& e, const InfoValue& v) { e.settings.game_type = v.number; }},
-    {"max_node", [](Engine& e, const InfoValue& v) { e.settings.max_node = v.number; }},
+    {"max_node",
+     [](Engine& e, const InfoValue& v) {
+         if (refuse_unless(e, v.whole_number, "max_node", v)) return;
+         e.settings.max_node = v.number;
+         e.limits.max_nodes = v.number;
+     }},
+    {"classic",
+     [](Engine& e, const InfoValue& v) {
+         if (refuse_unless(e, v.whole_number && (v.number == 0 || v.number == 1), "classic", v)) return;
+         e.settings.classic = v.number;
+     }},
     {"thread_num", [](Engine& e, const InfoValue& v) { e.settings.thread_num = v.number; }},
     {"thread_split_depth", [](Engine& e, const InfoValue& v) { e.settings.thread_split_depth = v.number; }},
     {"show_detail", [](Engine& e, const InfoValue& v) { e.settings.show_detail = known_detail_bits(v.number); }},
@@ -115,7 +134,7 @@ void handle_info(Engine& engine, const char* line) {
     const char* word = next_word(line, length);  // INFO
     const char* key = next_word(word + length, length);
     if (length == 0) return;
-    InfoValue value{0, nullptr, 0};
+    InfoValue value{0, nullptr, 0, false};
     value.word = next_word(key + length, value.length);
     if (value.length == 0) return;
 
@@ -126,7 +145,7 @@ void handle_info(Engine& engine, const char* line) {
     key_text[key_length] = '\0';
 
     const char* number_text = value.word;
-    parse_int(number_text, value.number);
+    value.whole_number = parse_int(number_text, value.number) && number_text == value.word + value.length;
     for (const InfoKey& info_key : INFO_KEYS) {
         if (match_word(key_text, info_key.word)) {
             info_key.apply(engine, value);

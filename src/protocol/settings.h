@@ -20,13 +20,16 @@ struct EngineSettings {
     Rule rule = RULE_FREESTYLE;
     char folder[FOLDER_CAPACITY] = {};
     RelaxedInt max_depth{DEFAULT_MAX_DEPTH};  // plies
-    int32_t max_node = 2147483647;
+    RelaxedInt max_node{0};                   // alpha-beta calls a think may make; 0 is no limit
     int32_t hash_size = DEFAULT_HASH_SIZE_KIB;
     int32_t thread_num = 1;
     int32_t thread_split_depth = 0;
     // Bits of the thinking output: 1 live board marks, 2 a line per iteration.
     // Read once at the start of every think.
     RelaxedInt show_detail{0};
+    // 1: the classic search, exactly as it always played; 0: the default
+    // search. Read once at the start of every think.
+    RelaxedInt classic{0};
 };
 
 constexpr int32_t SHOW_LIVE_MARKS = 1;

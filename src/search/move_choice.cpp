@@ -71,10 +71,10 @@ CellIndex fallback_move(Position& pos, Rule rule) {
 }
 
 CellIndex choose_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
-                      SearchState& state, const RootListener& listener) {
+                      const SearchOptions& options, SearchState& state, const RootListener& listener) {
     CellIndex move = opening_move(pos);
     if (move != NO_MOVE) return move;
-    move = search_move(pos, rule, table, limits, state, listener);
+    move = search_move(pos, rule, table, limits, options, state, listener);
     if (move != NO_MOVE) return move;
     return fallback_move(pos, rule);
 }

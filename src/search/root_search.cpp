@@ -102,8 +102,8 @@ MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_ROOT_SEARCH)
 #undef MORVIK_INSTANTIATE_ROOT_SEARCH
 
 CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
-                      SearchState& state, const RootListener& listener) {
+                      const SearchOptions& options, SearchState& state, const RootListener& listener) {
     tt_clear(table);
-    SearchContext c{pos, table, limits, state, listener};
+    SearchContext c{pos, table, limits, options, state, listener};
     return with_rule(rule, [&](auto r) { return root_search<decltype(r)::value>(c); });
 }

@@ -9,6 +9,7 @@
 #include "search/move_generation.h"
 #include "search/root_listener.h"
 #include "search/root_moves.h"
+#include "search/search_options.h"
 #include "search/threat_search.h"
 #include "search/time_control.h"
 #include "search/transposition_table.h"
@@ -53,6 +54,7 @@ struct SearchContext {
     Position& pos;
     TranspositionTable& table;
     const SearchLimits& limits;
+    const SearchOptions& options;
     SearchState& state;
     RootListener listener{};  // told about root moves and iterations; nothing when empty
 };
@@ -67,4 +69,4 @@ CellIndex root_search(SearchContext& c);
 
 // Clear the table and run the root search of the rule.
 CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
-                      SearchState& state, const RootListener& listener = {});
+                      const SearchOptions& options, SearchState& state, const RootListener& listener = {});

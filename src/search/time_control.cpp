@@ -44,4 +44,9 @@ bool over_budget(const SearchLimits& limits) {
     return static_cast<int64_t>(elapsed_since(limits.start)) - limits.budget > 0;
 }
 
+bool over_node_limit(const SearchLimits& limits, uint64_t nodes) {
+    const int32_t max_nodes = limits.max_nodes;
+    return max_nodes > 0 && nodes >= static_cast<uint64_t>(max_nodes);
+}
+
 void stop_now(SearchLimits& limits) { limits.budget = elapsed_since(limits.start); }

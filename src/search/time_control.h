@@ -16,6 +16,7 @@ struct SearchLimits {
     RelaxedInt start{0};   // clock reading when the think began
     RelaxedInt budget{0};  // ms granted to the think
     RelaxedInt max_depth{DEFAULT_MAX_DEPTH};
+    RelaxedInt max_nodes{0};  // alpha-beta calls a think may make; 0 or less is no limit
 };
 
 // The time in ms one move may take: an even share of time_left over the moves
@@ -28,6 +29,7 @@ void start_turn_clock(SearchLimits& limits, int32_t budget);
 
 int32_t time_remaining(const SearchLimits& limits);
 bool over_budget(const SearchLimits& limits);
+bool over_node_limit(const SearchLimits& limits, uint64_t nodes);
 
 // End the budget at once: the search stops at its next clock check.
 void stop_now(SearchLimits& limits);

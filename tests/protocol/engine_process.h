@@ -28,7 +28,10 @@ public:
     EngineProcess() : EngineProcess(MORVIK_BINARY) {}
 #endif
 
-    explicit EngineProcess(const std::string& binary) { referee::start_engine(process_, "'" + binary + "'"); }
+    // arguments are appended to the command line as they stand (shell words).
+    explicit EngineProcess(const std::string& binary, const std::string& arguments = "") {
+        referee::start_engine(process_, "'" + binary + "' " + arguments);
+    }
     ~EngineProcess() {
         if (!exited_) referee::stop_engine(process_, false, 0);
     }

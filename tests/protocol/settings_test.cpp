@@ -30,11 +30,12 @@ TEST_F(Settings, DefaultsAndReset) {
     EXPECT_EQ(engine.settings.rule, RULE_FREESTYLE);
     EXPECT_STREQ(engine.settings.folder, "");
     EXPECT_EQ(engine.settings.max_depth, 100);
-    EXPECT_EQ(engine.settings.max_node, 2147483647);
+    EXPECT_EQ(engine.settings.max_node, 0);
     EXPECT_EQ(engine.settings.hash_size, 655360);
     EXPECT_EQ(engine.settings.thread_num, 1);
     EXPECT_EQ(engine.settings.thread_split_depth, 0);
     EXPECT_EQ(engine.settings.show_detail, 0);
+    EXPECT_EQ(engine.settings.classic, 0);
 }
 
 TEST_F(Settings, EveryKeyInAnyCase) {
@@ -69,6 +70,42 @@ TEST_F(Settings, MalformedLinesChangeNothingOrCountAsZero) {
     EXPECT_EQ(engine.settings.max_depth, 0);
     handle_info(engine, "INFO game_type 12abc");
     EXPECT_EQ(engine.settings.game_type, 12);
+}
+
+// The newer keys refuse a value they cannot read, with one ERROR line, and keep the old one.
+TEST_F(Settings, SearchModeAndNodeLimitRefuseBadValues) {
+    const struct {
+        const char* line;
+        int32_t classic;
+        int32_t max_node;
+        bool refused;
+    } cases[] = {
+        {"INFO classic 1", 1, 500, false},        {"INFO CLASSIC 0", 0, 500, false},
+        {"INFO classic 2", 1, 500, true},         {"INFO classic yes", 1, 500, true},
+        {"INFO classic 1x", 1, 500, true},        {"INFO classic -1", 1, 500, true},
+        {"INFO max_node 20000", 1, 20000, false}, {"INFO max_node 0", 1, 0, false},
+        {"INFO max_node abc", 1, 500, true},      {"INFO max_node 12abc", 1, 500, true},
+        {"INFO max_node -12", 1, -12, false},     {"INFO max_node 99999999999", 1, 2147483647, false},
+    };
+    for (const auto& c : cases) {
+        engine.settings.classic = 1;
+        engine.settings.max_node = 500;
+        engine.limits.max_nodes = 500;
+        std::vector<std::string> replies;
+        {
+            ReplyCapture capture(engine);
+            handle_info(engine, c.line);
+            replies = capture.lines();
+        }
+        EXPECT_EQ(engine.settings.classic, c.classic) << c.line;
+        EXPECT_EQ(engine.settings.max_node, c.max_node) << c.line;
+        // A new node limit reaches a think under way, as max_depth does.
+        EXPECT_EQ(engine.limits.max_nodes, c.max_node) << c.line;
+        ASSERT_EQ(replies.size(), c.refused ? 1u : 0u) << c.line;
+        if (c.refused) {
+            EXPECT_EQ(replies[0].rfind("ERROR INFO ", 0), 0u) << replies[0];
+        }
+    }
 }
 
 TEST_F(Settings, FolderKeepsTheFirstWordCutToFit) {

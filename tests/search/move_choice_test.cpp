@@ -167,7 +167,7 @@ TEST(FallbackMove, FirstEmptyCellOfAnOrdering) {
 
 CellIndex choose(Position& pos) {
     const auto search = std::make_unique<TestSearch>();
-    return choose_move(pos, RULE_FREESTYLE, search->table, search->limits, search->state);
+    return choose_move(pos, RULE_FREESTYLE, search->table, search->limits, DEFAULT_SEARCH, search->state);
 }
 
 TEST(ChooseMove, AlwaysAnEmptyCellUntilTheBoardIsFull) {

@@ -21,7 +21,8 @@ TEST(PrincipalVariation, AfterASearchItStartsWithTheMoveAndHoldsOnlyFreeCells) {
     TextBoard b = quiet_board();
     const auto search = std::make_unique<TestSearch>();
     search->limits.max_depth = 6;
-    const CellIndex move = search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, search->state);
+    const CellIndex move =
+        search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, DEFAULT_SEARCH, search->state);
     const std::vector<CellIndex> line = read_line(*b.pos, search->table, move);
     ASSERT_GE(line.size(), 2u);
     EXPECT_EQ(line.front(), move);

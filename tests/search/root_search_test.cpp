@@ -166,11 +166,43 @@ TEST(RootSearch, SpentBudgetStillCompletesTheFirstIteration) {
         generate_root_moves<RULE_FREESTYLE>(*b.pos, search->state.candidates, BLACK, root_moves, ROOT_MOVE_CAPACITY);
     search->limits.max_depth = 50;
     start_turn_clock(search->limits, -1000);  // spent before the search starts
-    const CellIndex move = search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, search->state);
+    const CellIndex move =
+        search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, DEFAULT_SEARCH, search->state);
     const uint64_t nodes = search->state.nodes;
     EXPECT_NE(move, NO_MOVE);
     EXPECT_EQ(search->state.last_depth, 1);
     EXPECT_GE(nodes, static_cast<uint64_t>(count));  // every root move was searched
+}
+
+// The node limit counts from each search's start, stops within one clock
+// check of it, and answers the last completed iteration's move.
+TEST(RootSearch, NodeLimitStopsWithinOneClockCheck) {
+    TextBoard b = quiet_board();
+    const auto search = std::make_unique<TestSearch>();
+    struct LastIteration {
+        CellIndex move = NO_MOVE;
+        int depth = 0;
+    } last;
+    const RootListener listener{[](void* context, const RootEvent& e) {
+                                    if (e.kind != RootEventKind::ITERATION_DONE) return;
+                                    auto* l = static_cast<LastIteration*>(context);
+                                    l->move = e.move;
+                                    l->depth = e.depth;
+                                },
+                                &last};
+    search->limits.max_depth = 50;
+    for (const int32_t limit : {20000, 3000, 20000}) {
+        search->limits.max_nodes = limit;
+        const uint64_t before = search->state.nodes;
+        const CellIndex move =
+            search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, DEFAULT_SEARCH, search->state, listener);
+        const uint64_t nodes = search->state.nodes - before;
+        EXPECT_GE(nodes, static_cast<uint64_t>(limit)) << limit;
+        EXPECT_LE(nodes, static_cast<uint64_t>(limit) + CALLS_PER_CLOCK_CHECK + 1) << limit;
+        EXPECT_EQ(move, last.move) << limit;
+        EXPECT_EQ(search->state.last_depth, last.depth) << limit;
+        EXPECT_GT(last.depth, 1) << limit;
+    }
 }
 
 TEST(RootSearch, SingleRootMoveIsAnsweredWithoutSearch) {
@@ -266,7 +298,8 @@ TEST(RootSearch, RenjuBlackLosingEverywhereStillAvoidsForbiddenCells) {
 
         const auto search = std::make_unique<TestSearch>();
         search->limits.max_depth = 3;
-        const CellIndex move = choose_move(pos, RULE_RENJU, search->table, search->limits, search->state);
+        const CellIndex move =
+            choose_move(pos, RULE_RENJU, search->table, search->limits, DEFAULT_SEARCH, search->state);
         rebuild_position(pos, RULE_RENJU);
         ASSERT_NE(move, NO_MOVE) << c.name;
         EXPECT_EQ(pos.cells[move].stone, EMPTY) << c.name;

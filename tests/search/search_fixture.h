@@ -33,14 +33,15 @@ struct TestSearch {
     SearchContext context(Position& pos) {
         tt_clear(table);
         state.iteration_depth = 1;
-        return SearchContext{pos, table, limits, state};
+        return SearchContext{pos, table, limits, DEFAULT_SEARCH, state};
     }
 };
 
 inline SearchOutcome search_to_depth(Position& pos, Rule rule, int max_depth, const RootListener& listener = {}) {
     const auto search = std::make_unique<TestSearch>();
     search->limits.max_depth = max_depth;
-    const CellIndex move = search_move(pos, rule, search->table, search->limits, search->state, listener);
+    const CellIndex move =
+        search_move(pos, rule, search->table, search->limits, DEFAULT_SEARCH, search->state, listener);
     return SearchOutcome{move, search->state.last_value, search->state.last_depth, search->state.nodes};
 }
 

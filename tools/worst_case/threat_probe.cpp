@@ -245,7 +245,7 @@ int think_ms(Position& pos, const referee::Board& board, int rule, int side, int
     probe_limits.max_depth = DEFAULT_MAX_DEPTH;
     start_turn_clock(probe_limits, budget_ms);
     int64_t start = now_us();
-    search_move(pos, static_cast<Rule>(rule), probe_table, probe_limits, probe_state);
+    search_move(pos, static_cast<Rule>(rule), probe_table, probe_limits, DEFAULT_SEARCH, probe_state);
     int took = static_cast<int>((now_us() - start) / 1000);
     unlimited_time();
     return took;

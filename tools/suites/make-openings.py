@@ -8,7 +8,7 @@ side has a proven win.  Given the same engine answers, the output is the same.
 
     python3 tools/suites/make-openings.py            # all four suites
     python3 tools/suites/make-openings.py --suite renju-15 --count 20 --out-dir /tmp/o
-    python3 tools/suites/make-openings.py --self-test
+    python3 tools/suites/make-openings.py --self-test   # no engine needed
 """
 
 import argparse
@@ -288,6 +288,31 @@ def self_test():
     print("self-test passed")
 
 
+def read_suite(path):
+    """The openings of a suite file, as the referee reads them."""
+    openings = []
+    for line in open(path):
+        numbers = [int(t) for t in line.split("#")[0].replace(",", " ").split()]
+        if numbers:
+            assert len(numbers) % 2 == 0, line
+            openings.append(list(zip(numbers[::2], numbers[1::2])))
+    return openings
+
+
+def check_suites(directory, minimum=100):
+    """The committed files still hold what the generator promises."""
+    for name, _, _, _ in SUITES:
+        openings = read_suite(os.path.join(directory, name + ".txt"))
+        assert len(openings) >= minimum, (name, len(openings))
+        for opening in openings:
+            assert MIN_STONES <= len(opening) <= MAX_STONES, (name, opening)
+            assert len(set(opening)) == len(opening), (name, opening)
+            assert all(max(abs(x), abs(y)) <= REACH for x, y in opening), (name, opening)
+            assert not has_five(opening), (name, opening)
+        assert len({canonical(o) for o in openings}) == len(openings), name
+        print("%s: %d openings check out" % (name, len(openings)))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     root = os.path.dirname(os.path.dirname(here))
@@ -303,10 +328,12 @@ def main():
                         help="only this suite (repeatable); default all")
     parser.add_argument("--out-dir", default=os.path.join(here, "openings"))
     parser.add_argument("--trace", action="store_true", help="echo the engine dialogue")
-    parser.add_argument("--self-test", action="store_true")
+    parser.add_argument("--self-test", action="store_true",
+                        help="check the canonical forms and the suite files in --out-dir")
     args = parser.parse_args()
     if args.self_test:
         self_test()
+        check_suites(args.out_dir)
         return
     os.makedirs(args.out_dir, exist_ok=True)
     log = lambda text: print(text, file=sys.stderr, flush=True)

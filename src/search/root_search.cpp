@@ -4,6 +4,7 @@
 #include "position/move_making.h"
 #include "search/move_generation.h"
 #include "search/root_moves.h"
+#include "search/root_threats.h"
 #include "search/search.h"
 #include "search/search_child.h"
 #include "search/transposition_table.h"
@@ -40,6 +41,15 @@ bool no_time_for_another_iteration(const SearchContext& c) {
     return 2 * int64_t{elapsed} >= time_remaining(c.limits);
 }
 
+// A win proven before any iteration counts as one of the solver's line length.
+void report_proven_win(const SearchContext& c) {
+    SearchState& state = c.state;
+    state.iteration_depth = state.vcf.line.length;
+    state.last_value = WIN;
+    state.last_depth = state.iteration_depth;
+    tell(c, RootEventKind::ITERATION_DONE, state.best_move, WIN, false);
+}
+
 void start_root_search(SearchState& state) {
     state.stopped = false;
     state.best_move = NO_MOVE;
@@ -57,10 +67,17 @@ CellIndex root_search(SearchContext& c) {
     SearchState& state = c.state;
     rebuild_position(pos, R);
     start_root_search(state);
-    const int first_count =
+    int first_count =
         generate_root_moves<R>(pos, state.candidates, pos.side_to_move, state.root_moves.moves, ROOT_MOVE_CAPACITY);
     state.root_moves.count = first_count;
     if (c.limits.max_depth <= 0) return state.best_move;
+    if (c.options.root_threats) {
+        if (settle_root_threats<R>(c)) {
+            report_proven_win(c);
+            return state.best_move;
+        }
+        first_count = state.root_moves.count;
+    }
 
     for (;;) {
         state.iteration_start = now_ms();

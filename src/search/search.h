@@ -13,6 +13,7 @@
 #include "search/threat_search.h"
 #include "search/time_control.h"
 #include "search/transposition_table.h"
+#include "search/vcf_solver.h"
 
 // alpha_beta reads the clock once in this many calls.
 constexpr uint32_t CALLS_PER_CLOCK_CHECK = 500;
@@ -47,6 +48,8 @@ struct SearchState {
     // depth of its last completed iteration (0 when none completed).
     int32_t last_value = NO_VALUE;
     int last_depth = 0;
+
+    VcfSolver vcf;  // cleared by the root search that uses it
 };
 
 // The arguments of one search, passed down the recursion as one.

@@ -5,7 +5,11 @@
 // Every idea off is the classic search, node for node; the default search
 // turns on the ideas that matches have shown to play better. The two are one
 // search reading these switches, never two copies.
-struct SearchOptions {};
+struct SearchOptions {
+    // Before the first iteration, a win by continuous fours is played at once
+    // and the root keeps only the moves that stop the opponent's.
+    bool root_threats = false;
+};
 
 enum class SearchMode { DEFAULT, CLASSIC };
 

@@ -1,0 +1,67 @@
+#include "search/root_threats.h"
+
+#include "position/forbidden.h"
+#include "position/hash_keys.h"
+#include "position/move_making.h"
+#include "search/vcf_solver.h"
+
+namespace {
+
+// The moves after which the opponent has no proven win by fours, in their
+// order. A move the solver could not settle stays: it is not proven lost.
+template <Rule R>
+void keep_defences(SearchContext& c) {
+    Position& pos = c.pos;
+    SearchState& state = c.state;
+    const int side = pos.side_to_move;
+    const int opponent = side ^ 3;
+    RootMoveList& moves = state.root_moves;
+    RootMoveList& kept = state.next_root_moves;
+    kept.count = 0;
+    uint32_t fours_left = ROOT_DEFENCE_TOTAL_BUDGET;
+    for (int i = 0; i < moves.count; ++i) {
+        const CellIndex m = moves.moves[i];
+        // A forbidden move loses at once, whatever the solver says after it.
+        if constexpr (R == RULE_RENJU) {
+            if (side == BLACK && is_forbidden(pos, m)) continue;
+        }
+        if (fours_left < ROOT_DEFENCE_BUDGET || over_budget(c.limits)) {
+            kept.moves[kept.count++] = m;
+            continue;
+        }
+        // The solver's table is keyed by the position's key, which the move must change too.
+        const uint64_t move_key = hash_key(m, side);
+        pos.hash_key ^= move_key;
+        make_move<R>(pos, m, side);
+        const VcfOutcome threat = solve_vcf<R>(pos, state.vcf, opponent, ROOT_DEFENCE_BUDGET);
+        unmake_move<R>(pos, m);
+        pos.hash_key ^= move_key;
+        fours_left -= threat.fours_tried;
+        if (threat.result != VcfResult::WIN) kept.moves[kept.count++] = m;
+    }
+    // Every move loses to fours: the search then finds the longest resistance.
+    if (kept.count > 0) moves = kept;
+}
+
+}  // namespace
+
+template <Rule R>
+bool settle_root_threats(SearchContext& c) {
+    Position& pos = c.pos;
+    SearchState& state = c.state;
+    if (state.root_moves.count <= 1) return false;
+    clear_vcf_solver(state.vcf);
+    const int side = pos.side_to_move;
+    const VcfOutcome win = solve_vcf<R>(pos, state.vcf, side, ROOT_WIN_BUDGET);
+    if (win.result == VcfResult::WIN) {
+        state.best_move = win.move;
+        return true;
+    }
+    // Only a threat of the opponent's calls for the defence test of each move.
+    if (solve_vcf<R>(pos, state.vcf, side ^ 3, ROOT_WIN_BUDGET).result == VcfResult::WIN) keep_defences<R>(c);
+    return false;
+}
+
+#define MORVIK_INSTANTIATE_ROOT_THREATS(R) template bool settle_root_threats<R>(SearchContext&);
+MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_ROOT_THREATS)
+#undef MORVIK_INSTANTIATE_ROOT_THREATS

@@ -405,7 +405,7 @@ def run_board(name, args, engines, log):
                 taken[kind] += 1
         i += 1
     write_games(gpath, name, kept_games)
-    write_suite(os.path.join(args.out, "tactics-%s.txt" % name), name, positions, args.engine)
+    write_suite(os.path.join(args.out, "tactics-%s.txt" % name), name, positions, args.engine_name or args.engine)
     seconds = sum(cache[j]["seconds"] for j in kept_games)
     log("%s: %d win, %d defend from %d games, %.0f s of labelling" % (name, taken["win"], taken["defend"],
                                                                        len(kept_games), seconds))
@@ -414,6 +414,7 @@ def run_board(name, args, engines, log):
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--engine", default="build/morvik", help="engine command line (run through a shell)")
+    ap.add_argument("--engine-name", help="how the suite header names the engine (default: --engine)")
     ap.add_argument("--boards", default="freestyle-15,standard-15,renju-15,freestyle-20",
                     help="comma-separated, from: " + ", ".join(BOARDS))
     ap.add_argument("--win", type=int, help="must-win positions a board (default per board)")

@@ -6,6 +6,8 @@ tactics-games-RULE-SIZE.txt, looks at the last plies of each game for a must-win
 and a must-defend position, labels every candidate cell with fixed-depth searches
 and writes tactics-RULE-SIZE.txt. Labelled games are cached in --work, so a run
 that is stopped resumes where it was; --boards runs one rule at a time.
+TACTICS_SLOW=SECONDS in the environment logs each search slower than that or
+ended before its depth.
 """
 
 import argparse
@@ -19,7 +21,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tactics_engine import Engine  # noqa: E402
+from tactics_engine import Engine, follow_outcome  # noqa: E402
 from tactics_format import (Position, five_cells, format_position, makes_five, near_cells)  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -68,27 +70,8 @@ class Labeller:
         return r
 
     def outcome(self, stones, depth):
-        """('win' | 'loss' | None, k, finished, pv) for the side to move, following single forced replies."""
-        flip = False
-        stones = list(stones)
-        for _ in range(12):
-            r = self.search(stones, depth)
-            if r.move is None:
-                return None, 0, True, []
-            if r.outcome is not None or r.played_depth <= r.depth:
-                finished = r.outcome is not None or r.depth >= depth
-                result = r.outcome
-                if flip and result is not None:
-                    result = "loss" if result == "win" else "win"
-                return result, r.k, finished, r.pv
-            # One move left that does not lose (a block of a four, say): play it and look again.
-            col = mover_of(stones)
-            board = {(x, y): c for x, y, c in stones}
-            stones.append(r.move + (col,))
-            if makes_five(board, self.size, self.size, self.rule, r.move[0], r.move[1], col):
-                return ("loss" if flip else "win"), 1, True, []
-            flip = not flip
-        return None, 0, False, []
+        """('win' | 'loss' | None, k, finished, pv) for the side to move."""
+        return follow_outcome(lambda st: self.search(st, depth), self.rule, self.size, self.size, stones, depth)
 
     def forbidden(self, stones):
         if self.rule != "renju" or mover_of(stones) != "B":
@@ -289,7 +272,9 @@ HEADER = """\
 # - win: the side to move's search to depth {root} says "win in k". A cell is good
 #   when, after it, the opponent's search to `depth` (k + 3, at least {mindepth}) says
 #   "loss in k". A good label rests on a found loss; a cell not labelled good is
-#   only "no loss found to that depth", so a slower winning move may be unlisted.
+#   only "no loss found to that depth", so good is a lower bound: a move that wins
+#   more slowly, or one farther than 2 cells from the stones, can be missing
+#   (score-tactics.py --verify-depth D checks each missed reply).
 # - defend: the side to move's search to depth {root} proves nothing, and with a
 #   stone put on the cell farthest from all stones (a pass) the opponent's search
 #   says "win in k". A cell is good when, after it, the opponent's search to

@@ -14,7 +14,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tactics_engine import Engine  # noqa: E402
+from tactics_engine import Engine, follow_outcome  # noqa: E402
 from tactics_format import board_text, cell_text, read_suite  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -35,6 +35,8 @@ def main():
     ap.add_argument("--time-ms", type=int, default=1000, help="INFO timeout_turn a position")
     ap.add_argument("--suite", nargs="+", default=None, help="suite files (default: tools/suites/tactics/tactics-*.txt)")
     ap.add_argument("--jobs", type=int, default=1, help="engine processes at once")
+    ap.add_argument("--verify-depth", type=int, default=0,
+                    help="search each missed reply to this fixed depth with the same engine and say what it finds")
     ap.add_argument("--show", action="store_true", help="draw the board of each missed position")
     args = ap.parse_args()
 
@@ -59,10 +61,32 @@ def main():
             engines.put(engine)
         return r.move
 
+    def verify(item):
+        _, p, move = item
+        if move is None or args.verify_depth <= 0:
+            return ""
+        engine = engines.get()
+        try:
+            result, k, finished, _ = follow_outcome(
+                lambda st: engine.think(p.rule, p.width, p.height, st, depth=args.verify_depth, time_ms=30000),
+                p.rule, p.width, p.height, p.stones + [move + (p.tomove,)], args.verify_depth)
+        finally:
+            engines.put(engine)
+        # The labels list the wins found to their depth within 2 cells of the stones; a slower
+        # or farther win can be missing, and a miss is then the suite's fault.
+        if p.kind == "win" and result == "loss":
+            return " (the reply wins as well: the opponent's loss in %d at depth %d; not in the labels)" % (
+                k, args.verify_depth)
+        if p.kind == "defend" and result == "win":
+            return " (confirmed: the opponent then wins in %d)" % k
+        return " (depth %d: %s)" % (args.verify_depth, "nothing proven" if finished else "search cut by time")
+
     start = time.time()
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=len(procs)) as pool:
             moves = list(pool.map(play, positions))
+            missed_items = [(path, p, m) for (path, p), m in zip(positions, moves) if m not in p.good]
+            notes = dict(zip(((path, p.line) for path, p, _ in missed_items), pool.map(verify, missed_items)))
     finally:
         for e in procs:
             e.close()
@@ -90,9 +114,9 @@ def main():
         print("missed:")
     for path, p, move in missed:
         played = cell_text(move) if move else "nothing"
-        print("  %s:%d %s %s %dx%d played %s, expected %s" % (
+        print("  %s:%d %s %s %dx%d played %s, expected %s%s" % (
             os.path.relpath(path), p.line, p.rule, p.kind, p.width, p.height, played,
-            " ".join(cell_text(c) for c in p.good)))
+            " ".join(cell_text(c) for c in p.good), notes[(path, p.line)]))
         if args.show:
             print(board_text(p.stones, p.width, p.height, p.good))
 

@@ -2,7 +2,7 @@
 
 import subprocess
 
-from tactics_format import RULES
+from tactics_format import RULES, makes_five
 
 BIG_TIME_MS = 100000000
 
@@ -131,3 +131,31 @@ class Engine:
             self.proc.wait(timeout=5)
         except Exception:
             self.proc.kill()
+
+
+def follow_outcome(search, rule, width, height, stones, depth):
+    """('win' | 'loss' | None, k, finished, pv) for the side to move of stones.
+
+    search(stones) thinks to depth. When the side to move has a single move that
+    does not lose (a block of a four, say) the engine plays it without a value:
+    then it is played and the next side searched, up to a dozen times."""
+    flip = False
+    stones = list(stones)
+    for _ in range(12):
+        r = search(stones)
+        if r.move is None:
+            return None, 0, True, []
+        if r.outcome is not None or r.played_depth <= r.depth:
+            finished = r.outcome is not None or r.depth >= depth
+            result = r.outcome
+            if flip and result is not None:
+                result = "loss" if result == "win" else "win"
+            return result, r.k, finished, r.pv
+        blacks = sum(1 for s in stones if s[2] == "B")
+        col = "B" if blacks == len(stones) - blacks else "W"
+        board = {(x, y): c for x, y, c in stones}
+        stones.append(r.move + (col,))
+        if makes_five(board, width, height, rule, r.move[0], r.move[1], col):
+            return ("loss" if flip else "win"), 1, True, []
+        flip = not flip
+    return None, 0, False, []

@@ -7,7 +7,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tactics_engine import parse_value  # noqa: E402
+from tactics_engine import Result, follow_outcome, parse_value  # noqa: E402
 from tactics_format import (Position, five_cells, format_position, makes_five, parse_position,  # noqa: E402
                             read_suite)
 
@@ -68,6 +68,33 @@ class BoardTest(unittest.TestCase):
         self.assertEqual(parse_value("value win in 7 nodes 3".split(), 1)[:3], ("win", 7, None))
         self.assertEqual(parse_value("value -20 nodes 3".split(), 1)[:3], (None, 0, -20))
         self.assertEqual(parse_value("value none time 0".split(), 1)[:3], (None, 0, None))
+
+
+def result(move, depth=0, played_depth=0, outcome=None, k=0):
+    r = Result()
+    r.move, r.depth, r.played_depth, r.outcome, r.k = move, depth, played_depth, outcome, k
+    return r
+
+
+class FollowOutcomeTest(unittest.TestCase):
+    def test_forced_reply_is_played_and_the_outcome_flipped(self):
+        seen = []
+        replies = [result((5, 5), played_depth=1), result((6, 6), depth=4, played_depth=4, outcome="win", k=3)]
+
+        def search(stones):
+            seen.append(list(stones))
+            return replies[len(seen) - 1]
+        stones = [(7, 7, "B"), (8, 8, "W")]
+        self.assertEqual(follow_outcome(search, "freestyle", 15, 15, stones, 8)[:3], ("loss", 3, True))
+        self.assertEqual(seen[1], stones + [(5, 5, "B")])
+
+    def test_forced_five_wins_and_a_short_search_is_unfinished(self):
+        stones = [(1, 5, "B"), (1, 9, "W"), (2, 5, "B"), (2, 9, "W"), (3, 5, "B"), (3, 9, "W"), (4, 5, "B"),
+                  (4, 9, "W")]
+        self.assertEqual(follow_outcome(lambda st: result((5, 5), played_depth=1), "standard", 15, 15, stones, 8)[:3],
+                         ("win", 1, True))
+        cut = result((6, 6), depth=5, played_depth=5, outcome=None)
+        self.assertEqual(follow_outcome(lambda st: cut, "standard", 15, 15, stones, 8)[2], False)
 
 
 class SuiteFilesTest(unittest.TestCase):

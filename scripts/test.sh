@@ -7,6 +7,8 @@ scripts/check-format.sh
 scripts/check-layers.sh
 # The committed opening suites: counts, reach and no repeats under symmetry.
 python3 tools/suites/make-openings.py --self-test
+# The tactics suite's format, its parser and the committed suite files.
+python3 tools/suites/test_tactics_format.py
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2

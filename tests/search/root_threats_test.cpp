@@ -12,29 +12,7 @@
 
 namespace {
 
-// Black wins by fours in the corner, away from the latest stones: (6,7) makes
-// a closed four and a three, white takes (7,7), then an open four follows.
-TextBoard corner_fours(int side_to_move) {
-    return text_board(RULE_FREESTYLE,
-                      {
-                          "...............",
-                          "...............",
-                          "...............",
-                          "...............",
-                          "...............",
-                          "...............",
-                          "...............",
-                          "..oxxx*........",
-                          "......x........",
-                          "......x........",
-                          "...............",
-                          "...............",
-                          "...............",
-                          "............xo.",
-                          "...............",
-                      },
-                      side_to_move);
-}
+TextBoard corner_fours(int side_to_move) { return text_board(RULE_FREESTYLE, CORNER_FOURS, side_to_move); }
 
 constexpr SearchOptions ROOT_THREATS{.root_threats = true};
 
@@ -67,8 +45,8 @@ TEST(RootThreats, OnlyMovesThatStopTheFoursStayAtTheRoot) {
     SearchContext c = search->context(pos);
     SearchState& state = search->state;
     rebuild_position(pos, RULE_FREESTYLE);
-    state.root_moves.count = generate_root_moves<RULE_FREESTYLE>(pos, state.candidates, WHITE, state.root_moves.moves,
-                                                                 ROOT_MOVE_CAPACITY);
+    state.root_moves.count =
+        generate_root_moves<RULE_FREESTYLE>(pos, state.candidates, WHITE, state.root_moves.moves, ROOT_MOVE_CAPACITY);
     const int all_moves = state.root_moves.count;
     ASSERT_FALSE(settle_root_threats<RULE_FREESTYLE>(c));
     ASSERT_GT(state.root_moves.count, 0);

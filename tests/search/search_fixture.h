@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "search/search.h"
 #include "search/time_control.h"
@@ -67,3 +69,12 @@ inline TextBoard quiet_board() {
                       },
                       BLACK);
 }
+
+// Black wins by fours in the top-left corner, away from the latest stones:
+// (6,7) makes a closed four and a three, white takes (7,7), then (6,6) or
+// (6,10) is an open four. '*' marks (6,7).
+inline const std::vector<std::string> CORNER_FOURS = {
+    "...............", "...............", "...............", "...............", "...............",
+    "...............", "...............", "..oxxx*........", "......x........", "......x........",
+    "...............", "...............", "...............", "............xo.", "...............",
+};

@@ -11,6 +11,7 @@
 #include "position/forbidden.h"
 #include "search/threat_search.h"
 #include "search/time_control.h"
+#include "search_fixture.h"
 #include "text_board.h"
 
 namespace {
@@ -121,14 +122,6 @@ struct VcfCase {
     uint32_t budget = 100000;
 };
 
-// Black's win by fours in the top-left corner: (6,7) makes a closed four and
-// a three, white takes (7,7), then (6,6) or (6,10) is an open four.
-const std::vector<std::string> kCornerWin = {
-    "...............", "...............", "...............", "...............", "...............",
-    "...............", "...............", "..oxxx*........", "......x........", "......x........",
-    "...............", "...............", "...............", "............xo.", "...............",
-};
-
 std::vector<std::string> with_rows(std::vector<std::string> rows,
                                    std::initializer_list<std::pair<int, const char*>> edits) {
     for (const auto& [y, row] : edits) rows[y] = row;
@@ -137,41 +130,41 @@ std::vector<std::string> with_rows(std::vector<std::string> rows,
 
 const std::vector<VcfCase>& cases() {
     static const std::vector<VcfCase> table = {
-        {"far from the latest stones", RULE_FREESTYLE, kCornerWin, BLACK, VcfResult::WIN},
-        {"white has nothing there", RULE_FREESTYLE, kCornerWin, WHITE, VcfResult::NO_WIN},
+        {"far from the latest stones", RULE_FREESTYLE, CORNER_FOURS, BLACK, VcfResult::WIN},
+        {"white has nothing there", RULE_FREESTYLE, CORNER_FOURS, WHITE, VcfResult::NO_WIN},
         // White's block (7,7) makes a four on column 7; black's answer (7,8) is no four.
         {"the block makes a four", RULE_FREESTYLE,
-         with_rows(kCornerWin, {{3, ".......x......."},
-                                {4, ".......o......."},
-                                {5, ".......o......."},
-                                {6, ".......o......."},
-                                {7, "..oxxx........."}}),
+         with_rows(CORNER_FOURS, {{3, ".......x......."},
+                                  {4, ".......o......."},
+                                  {5, ".......o......."},
+                                  {6, ".......o......."},
+                                  {7, "..oxxx........."}}),
          BLACK, VcfResult::NO_WIN},
         // White's four on column 12 comes first; its five point (12,6) is no four for black.
         {"the defender's five point comes first", RULE_FREESTYLE,
-         with_rows(kCornerWin, {{1, "............x.."},
-                                {2, "............o.."},
-                                {3, "............o.."},
-                                {4, "............o.."},
-                                {5, "............o.."},
-                                {7, "..oxxx........."}}),
+         with_rows(CORNER_FOURS, {{1, "............x.."},
+                                  {2, "............o.."},
+                                  {3, "............o.."},
+                                  {4, "............o.."},
+                                  {5, "............o.."},
+                                  {7, "..oxxx........."}}),
          BLACK, VcfResult::NO_WIN},
         // White's diagonal four points at (6,7): taking it is black's four, and the win goes on.
         {"the defender's five point taken with a four", RULE_FREESTYLE,
-         with_rows(kCornerWin, {{2, ".x............."},
-                                {3, "..o............"},
-                                {4, "...o..........."},
-                                {5, "....o.........."},
-                                {6, ".....o........."}}),
+         with_rows(CORNER_FOURS, {{2, ".x............."},
+                                  {3, "..o............"},
+                                  {4, "...o..........."},
+                                  {5, "....o.........."},
+                                  {6, ".....o........."}}),
          BLACK, VcfResult::WIN},
         // Both have a four: black's five comes first.
         {"a five beats the defender's four", RULE_FREESTYLE,
-         with_rows(kCornerWin, {{1, "............x.."},
-                                {2, "............o.."},
-                                {3, "............o.."},
-                                {4, "............o.."},
-                                {5, "............o.."},
-                                {7, "..oxxxx*......."}}),
+         with_rows(CORNER_FOURS, {{1, "............x.."},
+                                  {2, "............o.."},
+                                  {3, "............o.."},
+                                  {4, "............o.."},
+                                  {5, "............o.."},
+                                  {7, "..oxxxx*......."}}),
          BLACK, VcfResult::WIN},
         {"no four at all",
          RULE_STANDARD,
@@ -239,13 +232,13 @@ const std::vector<VcfCase>& cases() {
          BLACK,
          VcfResult::WIN},
         // Two fours are needed; one is allowed.
-        {"the budget runs out before a win", RULE_FREESTYLE, kCornerWin, BLACK, VcfResult::UNKNOWN, 1},
+        {"the budget runs out before a win", RULE_FREESTYLE, CORNER_FOURS, BLACK, VcfResult::UNKNOWN, 1},
         {"the budget runs out before the proof of no win", RULE_FREESTYLE,
-         with_rows(kCornerWin, {{3, ".......x......."},
-                                {4, ".......o......."},
-                                {5, ".......o......."},
-                                {6, ".......o......."},
-                                {7, "..oxxx........."}}),
+         with_rows(CORNER_FOURS, {{3, ".......x......."},
+                                  {4, ".......o......."},
+                                  {5, ".......o......."},
+                                  {6, ".......o......."},
+                                  {7, "..oxxx........."}}),
          BLACK, VcfResult::UNKNOWN, 1},
     };
     return table;
@@ -275,7 +268,7 @@ TEST(VcfSolver, SolvesTheDrawnPositions) {
 }
 
 TEST(VcfSolver, FindsTheWinTheLeafThreatSearchMisses) {
-    TextBoard board = text_board(RULE_FREESTYLE, kCornerWin);
+    TextBoard board = text_board(RULE_FREESTYLE, CORNER_FOURS);
     Position& pos = *board;
     // The latest stones are the far pair in the bottom-right corner.
     SearchLimits limits;

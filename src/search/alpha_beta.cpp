@@ -6,10 +6,17 @@
 #include "search/move_generation.h"
 #include "search/search.h"
 #include "search/search_child.h"
+#include "search/threat_defence.h"
 #include "search/threat_search.h"
 #include "search/transposition_table.h"
 
 namespace {
+
+// Fours a leaf's solve may try: a leaf is one of many, and most have no win.
+constexpr uint32_t LEAF_VCF_BUDGET = 100;
+// Below this depth the leaves' own solves refute a move that ignores the
+// opponent's fours, so a node there does not look for them first.
+constexpr int THREAT_DEFENCE_MIN_DEPTH = 2;
 
 // Shift slots 0..i-1 back by one and put slot i in front.
 inline void move_to_front(CellIndex* moves, int i) {
@@ -30,6 +37,27 @@ inline bool time_to_stop(SearchContext& c) {
     return true;
 }
 
+// Whether side, to move at a leaf, wins by continuous fours.
+template <Rule R>
+inline bool leaf_wins_by_fours(SearchContext& c, CellIndex previous_own, CellIndex last, int side) {
+    if (!c.options.leaf_vcf) return threat_search<R>(c.pos, c.state.threat_clock, c.limits, previous_own, last, side);
+    // A four needs three stones on a line first.
+    const int32_t* own = c.pos.tally[side].category_count;
+    if (own[CAT_CLOSED_THREE] + own[CAT_THREE] + own[CAT_DOUBLE_THREE] == 0) return false;
+    return solve_vcf<R>(c.pos, c.state.vcf, side, LEAF_VCF_BUDGET).result == VcfResult::WIN;
+}
+
+// A node's moves when nothing in the table has them: against the opponent's
+// win by fours only the moves that may stop it. Kept out of line so that the
+// cell set does not enlarge every frame of the recursion.
+template <Rule R>
+[[gnu::noinline]] int defending_moves(SearchContext& c, int side, CellIndex* out) {
+    CellSet defences;
+    if (opponent_fours_threat<R>(c.pos, c.state.vcf, side, defences))
+        return generate_defences<R>(c.pos, c.state.candidates, side, defences, out, TT_MOVE_CAPACITY);
+    return generate_moves<R>(c.pos, c.state.candidates, side, out, TT_MOVE_CAPACITY);
+}
+
 }  // namespace
 
 template <Rule R>
@@ -46,8 +74,7 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
 
     const uint64_t key = pos.hash_key;
     const int32_t eval = evaluate(pos, side);
-    if (eval != LOSS && eval < beta && depth <= 0 &&
-        threat_search<R>(pos, c.state.threat_clock, c.limits, previous_own, last, side)) {
+    if (eval != LOSS && eval < beta && depth <= 0 && leaf_wins_by_fours<R>(c, previous_own, last, side)) {
         tt_store(c.table, key, depth, WIN, BOUND_EXACT, nullptr, 0);
         return WIN;
     }
@@ -58,7 +85,11 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
 
     MoveList16 list;
     int n = tt_get_moves(c.table, key, list.moves);
-    if (n <= 0) n = generate_moves<R>(pos, c.state.candidates, side, list.moves, TT_MOVE_CAPACITY);
+    if (n <= 0) {
+        n = c.options.threat_defence && depth >= THREAT_DEFENCE_MIN_DEPTH
+                ? defending_moves<R>(c, side, list.moves)
+                : generate_moves<R>(pos, c.state.candidates, side, list.moves, TT_MOVE_CAPACITY);
+    }
     if (n <= 0) return LOSS;
     // The children's slots load while the first children are searched. The
     // mask keeps a stray table move inside the key array.

@@ -198,8 +198,10 @@ int generate_root_moves(const Position& pos, CandidateList& scratch, int side, C
     return copy_best_candidates(scratch, out, max);
 }
 
-template <Rule R>
-int generate_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max) {
+// The candidates keep(cell) accepts; forced moves come alone, as always.
+template <Rule R, typename Keep>
+inline int generate_kept_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max,
+                               Keep&& keep) {
     const int opponent = side ^ 3;
     if (has_four(pos, side)) return find_five_point<R>(pos, side, out);
     if (has_four(pos, opponent)) return find_five_point<R>(pos, opponent, out);
@@ -211,16 +213,35 @@ int generate_moves(const Position& pos, CandidateList& scratch, int side, CellIn
             out[0] = cell;
             return true;
         }
-        if (own + opp != 0) add_candidate(scratch, cell, candidate_score(own, opp));
+        if (own + opp != 0 && keep(cell)) add_candidate(scratch, cell, candidate_score(own, opp));
         return false;
     });
     if (winning_four) return 1;
     return copy_best_candidates(scratch, out, max);
 }
 
+template <Rule R>
+int generate_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max) {
+    return generate_kept_moves<R>(pos, scratch, side, out, max, [](CellIndex) { return true; });
+}
+
+template <Rule R>
+int generate_defences(const Position& pos, CandidateList& scratch, int side, const CellSet& allowed, CellIndex* out,
+                      int max) {
+    const LineEntry* table = line_table_for<R>(side);
+    return generate_kept_moves<R>(pos, scratch, side, out, max, [&](CellIndex cell) {
+        if (has_cell(allowed, cell)) return true;
+        const CellState& state = pos.cells[cell];
+        return fold_value(ThreatFold, table[line_code(state, 0, side)].patternClass,
+                          table[line_code(state, 1, side)].patternClass, table[line_code(state, 2, side)].patternClass,
+                          table[line_code(state, 3, side)].patternClass) != THREAT_NONE;
+    });
+}
+
 #define MORVIK_INSTANTIATE_MOVE_GENERATION(R)                                                   \
     template int find_five_point<R>(const Position&, int, CellIndex*);                          \
     template int generate_root_moves<R>(const Position&, CandidateList&, int, CellIndex*, int); \
-    template int generate_moves<R>(const Position&, CandidateList&, int, CellIndex*, int);
+    template int generate_moves<R>(const Position&, CandidateList&, int, CellIndex*, int);      \
+    template int generate_defences<R>(const Position&, CandidateList&, int, const CellSet&, CellIndex*, int);
 MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_MOVE_GENERATION)
 #undef MORVIK_INSTANTIATE_MOVE_GENERATION

@@ -5,6 +5,7 @@
 
 #include "core/rule.h"
 #include "position/position.h"
+#include "search/cell_set.h"
 
 struct ScoredMove {
     int16_t score;
@@ -21,6 +22,11 @@ template <Rule R>
 int generate_root_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max);
 template <Rule R>
 int generate_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max);
+// As generate_moves, but of the quiet moves only those in allowed, or that
+// make a four of side's, are kept.
+template <Rule R>
+int generate_defences(const Position& pos, CandidateList& scratch, int side, const CellSet& allowed, CellIndex* out,
+                      int max);
 template <Rule R>
 int find_five_point(const Position& pos, int colour, CellIndex* out);
 

@@ -41,10 +41,10 @@ bool no_time_for_another_iteration(const SearchContext& c) {
     return 2 * int64_t{elapsed} >= time_remaining(c.limits);
 }
 
-// A win proven before any iteration counts as one of the solver's line length.
+// A win proven before any iteration counts as one iteration of depth 1.
 void report_proven_win(const SearchContext& c) {
     SearchState& state = c.state;
-    state.iteration_depth = state.vcf.line.length;
+    state.iteration_depth = 1;
     state.last_value = WIN;
     state.last_depth = state.iteration_depth;
     tell(c, RootEventKind::ITERATION_DONE, state.best_move, WIN, false);
@@ -71,6 +71,7 @@ CellIndex root_search(SearchContext& c) {
         generate_root_moves<R>(pos, state.candidates, pos.side_to_move, state.root_moves.moves, ROOT_MOVE_CAPACITY);
     state.root_moves.count = first_count;
     if (c.limits.max_depth <= 0) return state.best_move;
+    if (c.options.leaf_vcf || c.options.threat_defence) clear_vcf_solver(state.vcf);
     if (c.options.root_threats) {
         if (settle_root_threats<R>(c)) {
             report_proven_win(c);

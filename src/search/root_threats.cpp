@@ -3,11 +3,11 @@
 #include "position/forbidden.h"
 #include "position/hash_keys.h"
 #include "position/move_making.h"
-#include "search/vcf_solver.h"
+#include "search/vct_solver.h"
 
 namespace {
 
-// The moves after which the opponent has no proven win by fours, in their
+// The moves after which the opponent has no proven win by threats, in their
 // order. A move the solver could not settle stays: it is not proven lost.
 template <Rule R>
 void keep_defences(SearchContext& c) {
@@ -18,14 +18,14 @@ void keep_defences(SearchContext& c) {
     RootMoveList& moves = state.root_moves;
     RootMoveList& kept = state.next_root_moves;
     kept.count = 0;
-    uint32_t fours_left = ROOT_DEFENCE_TOTAL_BUDGET;
+    uint32_t nodes_left = ROOT_DEFENCE_TOTAL_BUDGET;
     for (int i = 0; i < moves.count; ++i) {
         const CellIndex m = moves.moves[i];
         // A forbidden move loses at once, whatever the solver says after it.
         if constexpr (R == RULE_RENJU) {
             if (side == BLACK && is_forbidden(pos, m)) continue;
         }
-        if (fours_left < ROOT_DEFENCE_BUDGET || over_budget(c.limits)) {
+        if (nodes_left < ROOT_DEFENCE_BUDGET || over_budget(c.limits)) {
             kept.moves[kept.count++] = m;
             continue;
         }
@@ -33,13 +33,13 @@ void keep_defences(SearchContext& c) {
         const uint64_t move_key = hash_key(m, side);
         pos.hash_key ^= move_key;
         make_move<R>(pos, m, side);
-        const VcfOutcome threat = solve_vcf<R>(pos, state.vcf, opponent, ROOT_DEFENCE_BUDGET);
+        const VctOutcome threat = solve_vct<R>(pos, state.vct, opponent, ROOT_DEFENCE_BUDGET);
         unmake_move<R>(pos, m);
         pos.hash_key ^= move_key;
-        fours_left -= threat.fours_tried;
-        if (threat.result != VcfResult::WIN) kept.moves[kept.count++] = m;
+        nodes_left -= threat.nodes;
+        if (threat.result != VctResult::WIN) kept.moves[kept.count++] = m;
     }
-    // Every move loses to fours: the search then finds the longest resistance.
+    // Every move loses to threats: the search then finds the longest resistance.
     if (kept.count > 0) moves = kept;
 }
 
@@ -50,15 +50,15 @@ bool settle_root_threats(SearchContext& c) {
     Position& pos = c.pos;
     SearchState& state = c.state;
     if (state.root_moves.count <= 1) return false;
-    clear_vcf_solver(state.vcf);
+    clear_vct_solver(state.vct);
     const int side = pos.side_to_move;
-    const VcfOutcome win = solve_vcf<R>(pos, state.vcf, side, ROOT_WIN_BUDGET);
-    if (win.result == VcfResult::WIN) {
+    const VctOutcome win = solve_vct<R>(pos, state.vct, side, ROOT_WIN_BUDGET);
+    if (win.result == VctResult::WIN) {
         state.best_move = win.move;
         return true;
     }
     // Only a threat of the opponent's calls for the defence test of each move.
-    if (solve_vcf<R>(pos, state.vcf, side ^ 3, ROOT_WIN_BUDGET).result == VcfResult::WIN) keep_defences<R>(c);
+    if (solve_vct<R>(pos, state.vct, side ^ 3, ROOT_WIN_BUDGET).result == VctResult::WIN) keep_defences<R>(c);
     return false;
 }
 

@@ -14,6 +14,7 @@
 #include "search/time_control.h"
 #include "search/transposition_table.h"
 #include "search/vcf_solver.h"
+#include "search/vct_solver.h"
 
 // alpha_beta reads the clock once in this many calls.
 constexpr uint32_t CALLS_PER_CLOCK_CHECK = 500;
@@ -50,6 +51,7 @@ struct SearchState {
     int last_depth = 0;
 
     VcfSolver vcf;  // cleared by the root search that uses it
+    VctSolver vct;  // the same
 };
 
 // The arguments of one search, passed down the recursion as one.

@@ -6,9 +6,15 @@
 // turns on the ideas that matches have shown to play better. The two are one
 // search reading these switches, never two copies.
 struct SearchOptions {
-    // Before the first iteration, a win by continuous fours is played at once
+    // Before the first iteration, a win by fours and threes is played at once
     // and the root keeps only the moves that stop the opponent's.
     bool root_threats = false;
+    // A leaf looks for a win by continuous fours over the whole board, not
+    // only on the lines of the two latest stones.
+    bool leaf_vcf = false;
+    // When the opponent, given a free move, would win by continuous fours, a
+    // node searches only the moves that may stop it.
+    bool threat_defence = false;
 };
 
 enum class SearchMode { DEFAULT, CLASSIC };

@@ -1,10 +1,12 @@
-// The threat solver's work at the root: a win by fours is played unsearched,
-// and against the opponent's only the moves that stop it are searched.
+// The threat solver's work at the root: a win by threats is played
+// unsearched, and against the opponent's only the moves that stop it are searched.
 #include "search/root_threats.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "position/hash_keys.h"
 #include "position/move_making.h"
@@ -29,7 +31,7 @@ Searched search_with(Position& pos, const SearchOptions& options, int depth) {
     return Searched{move, search->state.last_value, search->state.nodes};
 }
 
-TEST(RootThreats, WinByFoursIsPlayedWithoutSearch) {
+TEST(RootThreats, WinByThreatsIsPlayedWithoutSearch) {
     TextBoard b = corner_fours(BLACK);
     const Searched found = search_with(*b.pos, ROOT_THREATS, 8);
     EXPECT_EQ(found.move, b.mark(0));
@@ -38,8 +40,31 @@ TEST(RootThreats, WinByFoursIsPlayedWithoutSearch) {
     EXPECT_GT(search_with(*b.pos, CLASSIC_SEARCH, 2).nodes, 0u);  // the classic search knows no solver
 }
 
-TEST(RootThreats, OnlyMovesThatStopTheFoursStayAtTheRoot) {
-    TextBoard b = corner_fours(WHITE);
+// Black's open three wins by threats unless white takes one of its two ends.
+TextBoard open_three() {
+    return text_board(RULE_FREESTYLE,
+                      {
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "....*xxx*......",
+                          ".......o.......",
+                          "........o......",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                          "...............",
+                      },
+                      WHITE);
+}
+
+TEST(RootThreats, OnlyMovesThatStopTheThreatsStayAtTheRoot) {
+    TextBoard b = open_three();
     Position& pos = *b.pos;
     const auto search = std::make_unique<TestSearch>();
     SearchContext c = search->context(pos);
@@ -47,24 +72,21 @@ TEST(RootThreats, OnlyMovesThatStopTheFoursStayAtTheRoot) {
     rebuild_position(pos, RULE_FREESTYLE);
     state.root_moves.count =
         generate_root_moves<RULE_FREESTYLE>(pos, state.candidates, WHITE, state.root_moves.moves, ROOT_MOVE_CAPACITY);
-    const int all_moves = state.root_moves.count;
+    ASSERT_GT(state.root_moves.count, 2);
     ASSERT_FALSE(settle_root_threats<RULE_FREESTYLE>(c));
-    ASSERT_GT(state.root_moves.count, 0);
-    EXPECT_LT(state.root_moves.count, all_moves);
-    for (int i = 0; i < state.root_moves.count; ++i) {
-        const CellIndex m = state.root_moves.moves[i];
+    std::vector<CellIndex> kept(state.root_moves.moves, state.root_moves.moves + state.root_moves.count);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<CellIndex>{b.mark(0), b.mark(1)}));
+    for (CellIndex m : kept) {
         pos.hash_key ^= hash_key(m, WHITE);
         make_move<RULE_FREESTYLE>(pos, m, WHITE);
-        EXPECT_NE(solve_vcf<RULE_FREESTYLE>(pos, state.vcf, BLACK, 100000).result, VcfResult::WIN) << m;
+        EXPECT_EQ(solve_vct<RULE_FREESTYLE>(pos, state.vct, BLACK, 1000000).result, VctResult::NO_WIN) << m;
         unmake_move<RULE_FREESTYLE>(pos, m);
         pos.hash_key ^= hash_key(m, WHITE);
     }
-    // The whole search answers one of them even at a depth too small to see the fours.
-    pos.side_to_move = WHITE;
+    // The whole search answers one of them even at a depth too small to see the threat.
     const Searched defended = search_with(pos, ROOT_THREATS, 1);
-    pos.hash_key ^= hash_key(defended.move, WHITE);
-    make_move<RULE_FREESTYLE>(pos, defended.move, WHITE);
-    EXPECT_NE(solve_vcf<RULE_FREESTYLE>(pos, state.vcf, BLACK, 100000).result, VcfResult::WIN);
+    EXPECT_TRUE(defended.move == b.mark(0) || defended.move == b.mark(1)) << cell_name(pos, defended.move);
 }
 
 }  // namespace

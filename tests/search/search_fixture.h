@@ -32,10 +32,11 @@ struct TestSearch {
     }
 
     // For calling below the root: an empty table and a search that is never abandoned.
-    SearchContext context(Position& pos) {
+    SearchContext context(Position& pos, const SearchOptions& options = DEFAULT_SEARCH) {
         tt_clear(table);
+        clear_vcf_solver(state.vcf);
         state.iteration_depth = 1;
-        return SearchContext{pos, table, limits, DEFAULT_SEARCH, state};
+        return SearchContext{pos, table, limits, options, state};
     }
 };
 

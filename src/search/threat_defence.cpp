@@ -1,0 +1,21 @@
+#include "search/threat_defence.h"
+
+#include "patterns/pattern_tables.h"
+
+template <Rule R>
+bool opponent_fours_threat(Position& pos, VcfSolver& solver, int side, CellSet& defences) {
+    const int opponent = side ^ 3;
+    // A four needs three stones on a line first.
+    const int32_t* theirs = pos.tally[opponent].category_count;
+    if (theirs[CAT_CLOSED_THREE] + theirs[CAT_THREE] + theirs[CAT_DOUBLE_THREE] == 0) return false;
+    if (solve_vcf<R>(pos, solver, opponent, THREAT_DEFENCE_BUDGET).result != VcfResult::WIN) return false;
+    clear_cells(defences);
+    const VcfLine& line = solver.line;
+    for (int i = 0; i < line.length; ++i) add_cell(defences, line.moves[i]);
+    return true;
+}
+
+#define MORVIK_INSTANTIATE_THREAT_DEFENCE(R) \
+    template bool opponent_fours_threat<R>(Position&, VcfSolver&, int, CellSet&);
+MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_THREAT_DEFENCE)
+#undef MORVIK_INSTANTIATE_THREAT_DEFENCE

@@ -11,10 +11,11 @@ void think_and_reply(Engine& engine) {
     const EngineSettings& settings = engine.settings;
     int32_t counts[4];
     record_counts(engine.record, counts);
-    start_turn_clock(engine.limits, turn_budget(counts[0], settings.time_left, settings.timeout_turn));
+    const SearchOptions& options = search_options(search_mode(settings));
+    start_turn_clock(engine.limits,
+                     turn_budget(counts[0], settings.time_left, settings.timeout_turn, options.turn_margin_ms));
     engine.limits.max_depth = static_cast<int32_t>(settings.max_depth);
     engine.limits.max_nodes = static_cast<int32_t>(settings.max_node);
-    const SearchMode mode = settings.classic ? SearchMode::CLASSIC : SearchMode::DEFAULT;
     // A START whose size was refused leaves no board at all: nothing to play on.
     if (engine.record.width == 0) {
         reply(engine.out, "ERROR", "No space");
@@ -23,8 +24,8 @@ void think_and_reply(Engine& engine) {
     load_position(engine.record, engine.position);
     ThinkReport report;
     start_think_report(report, settings.show_detail, engine.out, engine.position, engine.table, engine.limits.start);
-    const CellIndex move = choose_move(engine.position, settings.rule, engine.table, engine.limits,
-                                       search_options(mode), engine.search, think_listener(report));
+    const CellIndex move = choose_move(engine.position, settings.rule, engine.table, engine.limits, options,
+                                       engine.search, think_listener(report));
     finish_think_report(report, move, now_ms());
     if (move == NO_MOVE) {
         reply(engine.out, "ERROR", "No space");

@@ -39,7 +39,8 @@ void refresh_budget(Engine& engine) {
     // a huge time_left, which must not shrink to nothing.
     const int32_t timeout_match = settings.timeout_match;
     if (timeout_match > 0 && settings.time_left > timeout_match) settings.time_left = timeout_match;
-    engine.limits.budget = turn_budget(engine.record.empty_cells, settings.time_left, settings.timeout_turn);
+    engine.limits.budget = turn_budget(engine.record.empty_cells, settings.time_left, settings.timeout_turn,
+                                       search_options(search_mode(settings)).turn_margin_ms);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "core/relaxed_int.h"
 #include "core/rule.h"
+#include "search/search_options.h"
 #include "search/time_control.h"
 #include "search/transposition_table.h"
 
@@ -31,6 +32,10 @@ struct EngineSettings {
     // search. Read once at the start of every think.
     RelaxedInt classic{0};
 };
+
+inline SearchMode search_mode(const EngineSettings& settings) {
+    return settings.classic ? SearchMode::CLASSIC : SearchMode::DEFAULT;
+}
 
 constexpr int32_t SHOW_LIVE_MARKS = 1;
 constexpr int32_t SHOW_ITERATION_LINES = 2;

@@ -2,6 +2,10 @@
 // that can be compared head to head with the search without it.
 #pragma once
 
+#include <cstdint>
+
+#include "search/time_control.h"
+
 // Every idea off is the classic search, node for node; the default search
 // turns on the ideas that matches have shown to play better. The two are one
 // search reading these switches, never two copies.
@@ -15,6 +19,8 @@ struct SearchOptions {
     // When the opponent, given a free move, would win by continuous fours, a
     // node searches only the moves that may stop it.
     bool threat_defence = false;
+    // What a turn limit keeps back for the way from the search to the reply.
+    int32_t turn_margin_ms = CLASSIC_TURN_MARGIN_MS;
 };
 
 enum class SearchMode { DEFAULT, CLASSIC };

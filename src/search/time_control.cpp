@@ -9,8 +9,6 @@ namespace {
 // An average game fills about one cell in twelve of those still empty with
 // our own stones; the share of the time left is spent over that many moves.
 constexpr int32_t EMPTY_CELLS_PER_OWN_MOVE = 12;
-// What a turn limit keeps back for the way from the search to the reply.
-constexpr int64_t TURN_LIMIT_MARGIN_MS = 100;
 // Below this much time left the budget floor drops from 100 ms to 10 ms.
 constexpr int32_t LOW_TIME_LEFT_MS = 3000;
 constexpr int64_t BUDGET_FLOOR_MS = 100;
@@ -18,13 +16,13 @@ constexpr int64_t LOW_TIME_BUDGET_FLOOR_MS = 10;
 
 }  // namespace
 
-int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn) {
+int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin) {
     const int32_t moves_left = (empty_cells / EMPTY_CELLS_PER_OWN_MOVE) | 1;
     const int64_t share = time_left / moves_left;
-    // Below twice the margin the floor would reach past the limit, so a short
-    // limit keeps half of itself back and the floor gives way.
-    const bool short_turn = timeout_turn > 0 && timeout_turn < 2 * TURN_LIMIT_MARGIN_MS;
-    const int64_t turn_cap = short_turn ? timeout_turn / 2 : static_cast<int64_t>(timeout_turn) - TURN_LIMIT_MARGIN_MS;
+    // Below the floor and the margin together the floor would reach past the
+    // limit, so a short limit keeps half of itself back and the floor gives way.
+    const bool short_turn = timeout_turn > 0 && timeout_turn < BUDGET_FLOOR_MS + turn_margin;
+    const int64_t turn_cap = short_turn ? timeout_turn / 2 : static_cast<int64_t>(timeout_turn) - turn_margin;
     const int64_t cap = std::min<int64_t>(turn_cap, share);
     int64_t floor = time_left > LOW_TIME_LEFT_MS ? BUDGET_FLOOR_MS : LOW_TIME_BUDGET_FLOOR_MS;
     if (short_turn) floor = std::min(floor, turn_cap);

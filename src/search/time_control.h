@@ -19,10 +19,14 @@ struct SearchLimits {
     RelaxedInt max_nodes{0};  // alpha-beta calls a think may make; 0 or less is no limit
 };
 
+// What a turn limit keeps back for the way from the search to the reply.
+constexpr int32_t CLASSIC_TURN_MARGIN_MS = 100;
+
 // The time in ms one move may take: an even share of time_left over the moves
-// the empty cells leave, at most timeout_turn less a safety margin, and never
+// the empty cells leave, at most timeout_turn less turn_margin, and never
 // below a small floor.
-int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn);
+int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn,
+                    int32_t turn_margin = CLASSIC_TURN_MARGIN_MS);
 
 // Start a think's clock now with the given budget.
 void start_turn_clock(SearchLimits& limits, int32_t budget);

@@ -42,6 +42,17 @@ TEST(TurnBudget, WorkedExamples) {
     }
 }
 
+// A smaller margin for the reply: limits below it and the 100 ms floor keep half back.
+TEST(TurnBudget, OtherMargins) {
+    struct Case {
+        int32_t timeout_turn, margin, budget;
+    } cases[] = {{1000, 50, 950}, {500, 50, 450}, {150, 50, 100}, {149, 50, 74},
+                 {100, 50, 50},   {500, 0, 500},  {500, 100, 400}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(turn_budget(225, 86400000, c.timeout_turn, c.margin), c.budget) << c.timeout_turn << " " << c.margin;
+    }
+}
+
 TEST(TurnBudget, ShortLimitsLeaveHalfForTheReply) {
     for (int32_t limit = 1; limit < 200; ++limit) {
         for (int32_t time_left : {-5, 0, 50, 3000, 3001, 86400000}) {
@@ -52,24 +63,32 @@ TEST(TurnBudget, ShortLimitsLeaveHalfForTheReply) {
     }
 }
 
+// The classic search's budgets, which the default search's differ from only
+// in what a turn limit keeps back.
 class TimeKeys : public ::testing::Test, public TestEngine {
 protected:
     void SetUp() override {
         ReplyCapture quiet(engine);
         setup_board(engine, 15, 15, true);
+        handle_info(engine, "INFO classic 1");
     }
 };
 
 TEST_F(TimeKeys, MatchWithoutTimeLimitKeepsTheTurnLimit) {
     // What a command-line match runner sends for a per-move time control.
-    handle_info(engine, "INFO timeout_turn 1000");
-    handle_info(engine, "INFO timeout_match 0");
-    handle_info(engine, "INFO time_left 2147483647");
-    EXPECT_EQ(engine.settings.time_left, 2147483647);
-    EXPECT_EQ(engine.limits.budget, 900);
-    start_turn_clock(engine.limits,
-                     turn_budget(engine.record.empty_cells, engine.settings.time_left, engine.settings.timeout_turn));
-    EXPECT_EQ(engine.limits.budget, 900);
+    for (const SearchMode mode : {SearchMode::CLASSIC, SearchMode::DEFAULT}) {
+        handle_info(engine, mode == SearchMode::CLASSIC ? "INFO classic 1" : "INFO classic 0");
+        handle_info(engine, "INFO timeout_turn 1000");
+        handle_info(engine, "INFO timeout_match 0");
+        handle_info(engine, "INFO time_left 2147483647");
+        EXPECT_EQ(engine.settings.time_left, 2147483647);
+        const int32_t expected = 1000 - search_options(mode).turn_margin_ms;
+        EXPECT_EQ(engine.limits.budget, expected);
+        start_turn_clock(engine.limits, turn_budget(engine.record.empty_cells, engine.settings.time_left,
+                                                    engine.settings.timeout_turn, search_options(mode).turn_margin_ms));
+        EXPECT_EQ(engine.limits.budget, expected);
+    }
+    EXPECT_EQ(search_options(SearchMode::CLASSIC).turn_margin_ms, 100);
 }
 
 TEST_F(TimeKeys, TimeLeftIsClampedToAPositiveMatchLimit) {

@@ -26,7 +26,7 @@ struct SearchOptions {
 enum class SearchMode { DEFAULT, CLASSIC };
 
 constexpr SearchOptions CLASSIC_SEARCH{};
-constexpr SearchOptions DEFAULT_SEARCH{};
+constexpr SearchOptions DEFAULT_SEARCH{.root_threats = true, .leaf_vcf = true, .threat_defence = true};
 
 constexpr const SearchOptions& search_options(SearchMode mode) {
     return mode == SearchMode::CLASSIC ? CLASSIC_SEARCH : DEFAULT_SEARCH;

@@ -48,7 +48,8 @@ TEST(SearchMode, CommandLineAndInfoReachTheSameClassicSearch) {
 
 TEST(SearchMode, NodeLimitEndsTheThinkAfterAboutThatManyNodes) {
     EngineProcess engine(MORVIK_BINARY);
-    const std::vector<std::string> lines = think(engine, "INFO max_node 20000\n");
+    // The classic search: the default one proves a win here before any node.
+    const std::vector<std::string> lines = think(engine, "INFO classic 1\nINFO max_node 20000\n");
     ASSERT_GE(lines.size(), 2u);
     unsigned long long nodes = 0;
     int depth = 0;

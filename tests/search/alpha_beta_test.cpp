@@ -28,7 +28,8 @@ TEST(AlphaBeta, LeafThreatSearchTurnsAWinByFoursIntoWin) {
                              BLACK);
     Position& pos = *b.pos;
     const auto search = std::make_unique<TestSearch>();
-    SearchContext c = search->context(pos);
+    // The classic leaf: the default one solves the whole board.
+    SearchContext c = search->context(pos, CLASSIC_SEARCH);
     const CellIndex own = b.mark(0), last = b.mark(1);
     const int32_t eval = evaluate(pos, BLACK);
     ASSERT_NE(eval, WIN);

@@ -230,12 +230,15 @@ TEST(RootSearch, SingleRootMoveIsAnsweredWithoutSearch) {
 TEST(RootSearch, WinningRootMoveEndsTheSearchAtOnce) {
     // Black's double three at * wins against a white side without threes; it is the best-ordered
     // root move, so it is the only one searched.
+    // The default search's solver proves it before any node.
     TextBoard b = double_three_win_board();
-    const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 10);
-    EXPECT_EQ(out.move, b.mark(0));
-    EXPECT_EQ(out.value, WIN);
-    EXPECT_EQ(out.depth, 1);
-    EXPECT_EQ(out.nodes, 1u);
+    for (const SearchOptions* options : {&CLASSIC_SEARCH, &DEFAULT_SEARCH}) {
+        const SearchOutcome out = search_to_depth(*b.pos, RULE_FREESTYLE, 10, {}, *options);
+        EXPECT_EQ(out.move, b.mark(0));
+        EXPECT_EQ(out.value, WIN);
+        EXPECT_EQ(out.depth, 1);
+        EXPECT_EQ(out.nodes, options->root_threats ? 0u : 1u);
+    }
 }
 
 TEST(RootSearch, EveryMoveLosingGivesNoMove) {
@@ -372,7 +375,7 @@ TEST(RootListenerEvents, FollowTheSearchAndChangeNothing) {
 TEST(RootListenerEvents, ProvenIterationsCarryWinAndLoss) {
     TextBoard win = double_three_win_board();
     EventLog wins;
-    search_to_depth(*win.pos, RULE_FREESTYLE, 10, wins.listener());
+    search_to_depth(*win.pos, RULE_FREESTYLE, 10, wins.listener(), CLASSIC_SEARCH);
     ASSERT_EQ(wins.events.size(), 3u);
     EXPECT_EQ(wins.events[1].value, WIN);
     EXPECT_TRUE(wins.events[1].new_best);
@@ -382,7 +385,7 @@ TEST(RootListenerEvents, ProvenIterationsCarryWinAndLoss) {
 
     TextBoard lost = two_open_threes_board();
     EventLog losses;
-    search_to_depth(*lost.pos, RULE_FREESTYLE, 3, losses.listener());
+    search_to_depth(*lost.pos, RULE_FREESTYLE, 3, losses.listener(), CLASSIC_SEARCH);
     ASSERT_FALSE(losses.events.empty());
     for (const RootEvent& e : losses.events) {
         if (e.kind == RootEventKind::MOVE_SEARCHED) {

@@ -40,11 +40,11 @@ struct TestSearch {
     }
 };
 
-inline SearchOutcome search_to_depth(Position& pos, Rule rule, int max_depth, const RootListener& listener = {}) {
+inline SearchOutcome search_to_depth(Position& pos, Rule rule, int max_depth, const RootListener& listener = {},
+                                     const SearchOptions& options = DEFAULT_SEARCH) {
     const auto search = std::make_unique<TestSearch>();
     search->limits.max_depth = max_depth;
-    const CellIndex move =
-        search_move(pos, rule, search->table, search->limits, DEFAULT_SEARCH, search->state, listener);
+    const CellIndex move = search_move(pos, rule, search->table, search->limits, options, search->state, listener);
     return SearchOutcome{move, search->state.last_value, search->state.last_depth, search->state.nodes};
 }
 

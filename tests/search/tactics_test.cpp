@@ -132,7 +132,8 @@ TEST(Tactics, EnginePlaysTheOnlyRightMove) {
 
 TEST(Tactics, RenjuBlackAvoidsTheForbiddenBlock) {
     // White's open three must be blocked at either end; the left end (5,7) is a double three,
-    // forbidden to black, so only the right end saves.
+    // forbidden to black, so the classic search blocks the right end. The default search sees
+    // further: white then makes a four at (4,7) whose only block is (5,7), so black is lost.
     const std::vector<std::string> rows = {
         "...............", "...............", "...............", "...............", "...............",
         ".....x.........", ".....x.........", "......ooo*.....", "....x..........", "...x...........",
@@ -144,8 +145,9 @@ TEST(Tactics, RenjuBlackAvoidsTheForbiddenBlock) {
     ASSERT_TRUE(is_forbidden(pos, forbidden_block));
     for (int depth : {1, 3}) {
         SCOPED_TRACE(depth);
-        const SearchOutcome out = search_to_depth(pos, RULE_RENJU, depth);
-        EXPECT_EQ(cell_name(pos, out.move), cell_name(pos, b.mark(0)));
+        const SearchOutcome classic = search_to_depth(pos, RULE_RENJU, depth, {}, CLASSIC_SEARCH);
+        EXPECT_EQ(cell_name(pos, classic.move), cell_name(pos, b.mark(0)));
+        EXPECT_EQ(search_to_depth(pos, RULE_RENJU, depth).move, NO_MOVE);  // every move loses
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Build the whole tree and run every test under AddressSanitizer with
-# UndefinedBehaviorSanitizer, and under ThreadSanitizer. Any report fails,
-# also one written by an engine process that a test started.
+# UndefinedBehaviorSanitizer; build and run the tests of the areas that start
+# threads under ThreadSanitizer. Any report fails, also one written by an
+# engine process that a test started.
 # Usage: scripts/sanitize.sh [asan] [tsan]   (default: both)
 # SANITIZE_CXX picks the compiler (default g++; clang++ works too).
 set -euo pipefail
@@ -12,9 +13,17 @@ kinds=("$@")
 [ ${#kinds[@]} -eq 0 ] && kinds=(asan tsan)
 status=0
 for kind in "${kinds[@]}"; do
+  # ASan+UBSan runs every test. TSan only runs the areas that start threads:
+  # the command loop with its search worker, and the referee's games at once.
+  targets=()
+  labels=()
   case $kind in
     asan) flags="-fsanitize=address,undefined -fno-sanitize-recover=all" ;;
-    tsan) flags="-fsanitize=thread" ;;
+    tsan)
+      flags="-fsanitize=thread"
+      targets=(--target morvik test_protocol referee test_referee)
+      labels=(-L 'protocol|referee')
+      ;;
     *) echo "unknown sanitizer: $kind (asan or tsan)" >&2; exit 2 ;;
   esac
   dir=build-$kind
@@ -24,7 +33,7 @@ for kind in "${kinds[@]}"; do
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER="$compiler" -DMORVIK_BENCH=OFF \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS="$flags -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
-  cmake --build "$dir" -j2
+  cmake --build "$dir" -j2 ${targets[@]+"${targets[@]}"}
   rm -rf "$logs"
   mkdir -p "$logs"
   # Reports go to files so that those of child engine processes are seen too.
@@ -32,7 +41,7 @@ for kind in "${kinds[@]}"; do
   export UBSAN_OPTIONS="log_path=$logs/ubsan:print_stacktrace=1:halt_on_error=1"
   export TSAN_OPTIONS="log_path=$logs/tsan:halt_on_error=1:second_deadlock_stack=1"
   echo "== $kind: tests"
-  if ! ctest --test-dir "$dir" --output-on-failure -j2; then
+  if ! ctest --test-dir "$dir" --output-on-failure -j2 ${labels[@]+"${labels[@]}"}; then
     status=1
   fi
   if [ -n "$(ls -A "$logs")" ]; then

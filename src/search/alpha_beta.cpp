@@ -37,14 +37,18 @@ inline bool time_to_stop(SearchContext& c) {
     return true;
 }
 
-// Whether side, to move at a leaf, wins by continuous fours.
+// Whether side, to move at a leaf, wins by continuous fours. A four the
+// solvers try costs about what a node does, so it counts towards the next
+// clock check: otherwise 500 nodes with solves could hold the reply late.
 template <Rule R>
 inline bool leaf_wins_by_fours(SearchContext& c, CellIndex previous_own, CellIndex last, int side) {
     if (!c.options.leaf_vcf) return threat_search<R>(c.pos, c.state.threat_clock, c.limits, previous_own, last, side);
     // A four needs three stones on a line first.
     const int32_t* own = c.pos.tally[side].category_count;
     if (own[CAT_CLOSED_THREE] + own[CAT_THREE] + own[CAT_DOUBLE_THREE] == 0) return false;
-    return solve_vcf<R>(c.pos, c.state.vcf, side, LEAF_VCF_BUDGET).result == VcfResult::WIN;
+    const VcfOutcome win = solve_vcf<R>(c.pos, c.state.vcf, side, LEAF_VCF_BUDGET);
+    c.state.calls_since_clock_check += win.fours_tried;
+    return win.result == VcfResult::WIN;
 }
 
 // A node's moves when nothing in the table has them: against the opponent's
@@ -53,7 +57,7 @@ inline bool leaf_wins_by_fours(SearchContext& c, CellIndex previous_own, CellInd
 template <Rule R>
 [[gnu::noinline]] int defending_moves(SearchContext& c, int side, CellIndex* out) {
     CellSet defences;
-    if (opponent_fours_threat<R>(c.pos, c.state.vcf, side, defences))
+    if (opponent_fours_threat<R>(c.pos, c.state.vcf, side, defences, c.state.calls_since_clock_check))
         return generate_defences<R>(c.pos, c.state.candidates, side, defences, out, TT_MOVE_CAPACITY);
     return generate_moves<R>(c.pos, c.state.candidates, side, out, TT_MOVE_CAPACITY);
 }

@@ -3,12 +3,14 @@
 #include "patterns/pattern_tables.h"
 
 template <Rule R>
-bool opponent_fours_threat(Position& pos, VcfSolver& solver, int side, CellSet& defences) {
+bool opponent_fours_threat(Position& pos, VcfSolver& solver, int side, CellSet& defences, uint32_t& fours_tried) {
     const int opponent = side ^ 3;
     // A four needs three stones on a line first.
     const int32_t* theirs = pos.tally[opponent].category_count;
     if (theirs[CAT_CLOSED_THREE] + theirs[CAT_THREE] + theirs[CAT_DOUBLE_THREE] == 0) return false;
-    if (solve_vcf<R>(pos, solver, opponent, THREAT_DEFENCE_BUDGET).result != VcfResult::WIN) return false;
+    const VcfOutcome threat = solve_vcf<R>(pos, solver, opponent, THREAT_DEFENCE_BUDGET);
+    fours_tried += threat.fours_tried;
+    if (threat.result != VcfResult::WIN) return false;
     clear_cells(defences);
     const VcfLine& line = solver.line;
     for (int i = 0; i < line.length; ++i) add_cell(defences, line.moves[i]);
@@ -16,6 +18,6 @@ bool opponent_fours_threat(Position& pos, VcfSolver& solver, int side, CellSet& 
 }
 
 #define MORVIK_INSTANTIATE_THREAT_DEFENCE(R) \
-    template bool opponent_fours_threat<R>(Position&, VcfSolver&, int, CellSet&);
+    template bool opponent_fours_threat<R>(Position&, VcfSolver&, int, CellSet&, uint32_t&);
 MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_THREAT_DEFENCE)
 #undef MORVIK_INSTANTIATE_THREAT_DEFENCE

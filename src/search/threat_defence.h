@@ -14,6 +14,7 @@ constexpr uint32_t THREAT_DEFENCE_BUDGET = 200;
 
 // True when the opponent of side wins by fours if side passes; defences then
 // holds every cell of the winning line, which a stopping move must take or
-// change. Side's own fours stop it too, and are the caller's to add.
+// change. Side's own fours stop it too, and are the caller's to add. Adds
+// the fours the solver tried to fours_tried.
 template <Rule R>
-bool opponent_fours_threat(Position& pos, VcfSolver& solver, int side, CellSet& defences);
+bool opponent_fours_threat(Position& pos, VcfSolver& solver, int side, CellSet& defences, uint32_t& fours_tried);

@@ -29,7 +29,9 @@ TEST(ThreatDefence, TheThreatenedSideKeepsOnlyMovesNearTheWinningLine) {
     const auto solver = std::make_unique<VcfSolver>();
     clear_vcf_solver(*solver);
     CellSet defences;
-    ASSERT_TRUE(opponent_fours_threat<RULE_FREESTYLE>(pos, *solver, WHITE, defences));
+    uint32_t fours_tried = 0;
+    ASSERT_TRUE(opponent_fours_threat<RULE_FREESTYLE>(pos, *solver, WHITE, defences, fours_tried));
+    EXPECT_GT(fours_tried, 0u);                  // the search's clock counts the solver's work
     EXPECT_TRUE(has_cell(defences, b.mark(0)));  // black's first four
 
     const auto scratch = std::make_unique<CandidateList>();
@@ -55,11 +57,12 @@ TEST(ThreatDefence, NoThreatLeavesTheMovesAlone) {
     const auto solver = std::make_unique<VcfSolver>();
     clear_vcf_solver(*solver);
     CellSet defences;
+    uint32_t fours_tried = 0;
     TextBoard quiet = quiet_board();
-    EXPECT_FALSE(opponent_fours_threat<RULE_FREESTYLE>(*quiet.pos, *solver, BLACK, defences));
+    EXPECT_FALSE(opponent_fours_threat<RULE_FREESTYLE>(*quiet.pos, *solver, BLACK, defences, fours_tried));
     // Black to move: the fours are its own, white has none.
     TextBoard corner = text_board(RULE_FREESTYLE, CORNER_FOURS, BLACK);
-    EXPECT_FALSE(opponent_fours_threat<RULE_FREESTYLE>(*corner.pos, *solver, BLACK, defences));
+    EXPECT_FALSE(opponent_fours_threat<RULE_FREESTYLE>(*corner.pos, *solver, BLACK, defences, fours_tried));
 }
 
 // The corner fours lie away from the latest stones: only the whole-board

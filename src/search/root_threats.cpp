@@ -1,11 +1,30 @@
 #include "search/root_threats.h"
 
+#include "core/clock.h"
 #include "position/forbidden.h"
 #include "position/hash_keys.h"
 #include "position/move_making.h"
 #include "search/vct_solver.h"
 
 namespace {
+
+// The root's threat work ends once it has used this share of the turn: the
+// solver reads no clock, and a slow machine must still reply in time.
+bool root_share_spent(const SearchContext& c) {
+    return ROOT_THREAT_TIME_SHARE * int64_t{elapsed_since(c.limits.start)} >= c.limits.budget;
+}
+
+// A solve in growing budgets, each a few times the last, while the root's
+// share of the turn lasts; UNKNOWN when it ran out first.
+template <Rule R>
+VctOutcome timed_solve(SearchContext& c, int attacker, uint32_t budget) {
+    VctOutcome outcome{VctResult::UNKNOWN, NO_MOVE, 0};
+    for (uint32_t step = ROOT_FIRST_STEP_BUDGET; !root_share_spent(c); step *= 4) {
+        outcome = solve_vct<R>(c.pos, c.state.vct, attacker, step < budget ? step : budget);
+        if (outcome.result != VctResult::UNKNOWN || step >= budget) break;
+    }
+    return outcome;
+}
 
 // The moves after which the opponent has no proven win by threats, in their
 // order. A move the solver could not settle stays: it is not proven lost.
@@ -25,7 +44,7 @@ void keep_defences(SearchContext& c) {
         if constexpr (R == RULE_RENJU) {
             if (side == BLACK && is_forbidden(pos, m)) continue;
         }
-        if (nodes_left < ROOT_DEFENCE_BUDGET || over_budget(c.limits)) {
+        if (nodes_left < ROOT_DEFENCE_BUDGET || root_share_spent(c)) {
             kept.moves[kept.count++] = m;
             continue;
         }
@@ -52,13 +71,13 @@ bool settle_root_threats(SearchContext& c) {
     if (state.root_moves.count <= 1) return false;
     clear_vct_solver(state.vct);
     const int side = pos.side_to_move;
-    const VctOutcome win = solve_vct<R>(pos, state.vct, side, ROOT_WIN_BUDGET);
+    const VctOutcome win = timed_solve<R>(c, side, ROOT_WIN_BUDGET);
     if (win.result == VctResult::WIN) {
         state.best_move = win.move;
         return true;
     }
     // Only a threat of the opponent's calls for the defence test of each move.
-    if (solve_vct<R>(pos, state.vct, side ^ 3, ROOT_WIN_BUDGET).result == VctResult::WIN) keep_defences<R>(c);
+    if (timed_solve<R>(c, side ^ 3, ROOT_WIN_BUDGET).result == VctResult::WIN) keep_defences<R>(c);
     return false;
 }
 

@@ -15,6 +15,10 @@ constexpr uint32_t ROOT_WIN_BUDGET = 30000;
 // board must not spend the turn here.
 constexpr uint32_t ROOT_DEFENCE_BUDGET = 3000;
 constexpr uint32_t ROOT_DEFENCE_TOTAL_BUDGET = 60000;
+// The first of the growing budgets of a root solve.
+constexpr uint32_t ROOT_FIRST_STEP_BUDGET = 2000;
+// The root's threat work may use 1 / this of the turn.
+constexpr int64_t ROOT_THREAT_TIME_SHARE = 4;
 
 // True when the side to move wins by threats; its first move is then the
 // state's best move. Otherwise the root moves may have been cut to those

@@ -10,6 +10,7 @@
 #endif
 
 #include "patterns/pattern_tables.h"
+#include "search/cell_threats.h"
 
 namespace {
 
@@ -231,10 +232,9 @@ int generate_defences(const Position& pos, CandidateList& scratch, int side, con
     const LineEntry* table = line_table_for<R>(side);
     return generate_kept_moves<R>(pos, scratch, side, out, max, [&](CellIndex cell) {
         if (has_cell(allowed, cell)) return true;
-        const CellState& state = pos.cells[cell];
-        return fold_value(ThreatFold, table[line_code(state, 0, side)].patternClass,
-                          table[line_code(state, 1, side)].patternClass, table[line_code(state, 2, side)].patternClass,
-                          table[line_code(state, 3, side)].patternClass) != THREAT_NONE;
+        LineEntry e[4];
+        read_entries(pos.cells[cell], table, side, e);
+        return threat_of(e) != THREAT_NONE;
     });
 }
 

@@ -12,6 +12,7 @@
 #include "position/forbidden.h"
 #include "position/hash_keys.h"
 #include "position/line_codes.h"
+#include "search/cell_threats.h"
 
 namespace {
 
@@ -38,16 +39,6 @@ constexpr int attacker_of(const Solve& v) {
     else if constexpr (V == Variant::RENJU_WHITE) return WHITE;
     else return v.attacker;
 }
-
-inline void read_entries(const CellState& state, const LineEntry* table, int colour, LineEntry* e) {
-    for (int d = 0; d < 4; ++d) e[d] = table[line_code(state, d, colour)];
-}
-
-inline int threat_of(const LineEntry* e) {
-    return fold_value(ThreatFold, e[0].patternClass, e[1].patternClass, e[2].patternClass, e[3].patternClass);
-}
-
-inline bool makes_four(int threat) { return threat == THREAT_FOUR || threat == THREAT_FOUR_THREE; }
 
 // Black's Renju entries of a cell that are neither a five nor any shape the
 // forbidden test looks at score above zero, which spares most such tests.

@@ -15,6 +15,7 @@
 #include "position/hash_keys.h"
 #include "position/line_codes.h"
 #include "position/move_making.h"
+#include "search/cell_threats.h"
 
 namespace {
 
@@ -61,15 +62,6 @@ struct Solve {
     int top = 0;              // first free slot of the cell stack
 };
 
-inline void read_entries(const CellState& state, const LineEntry* table, int colour, LineEntry* e) {
-    for (int d = 0; d < 4; ++d) e[d] = table[line_code(state, d, colour)];
-}
-
-inline int threat_of(const LineEntry* e) {
-    return fold_value(ThreatFold, e[0].patternClass, e[1].patternClass, e[2].patternClass, e[3].patternClass);
-}
-
-inline bool makes_four(int threat) { return threat == THREAT_FOUR || threat == THREAT_FOUR_THREE; }
 inline bool is_three_class(int cls) { return cls == THREE_A || cls == THREE_B; }
 
 inline MoveKind move_kind(const LineEntry* e) {

@@ -1,0 +1,18 @@
+// What a stone on an empty cell would make, read off its four line entries:
+// the shared vocabulary of the threat solvers and the defence generator.
+#pragma once
+
+#include "patterns/pattern_tables.h"
+#include "position/position.h"
+
+// The cell's four line entries in the view of colour, through table.
+inline void read_entries(const CellState& state, const LineEntry* table, int colour, LineEntry* e) {
+    for (int d = 0; d < 4; ++d) e[d] = table[line_code(state, d, colour)];
+}
+
+// THREAT_NONE, THREAT_FOUR, THREAT_FOUR_THREE or THREAT_FIVE.
+inline int threat_of(const LineEntry* e) {
+    return fold_value(ThreatFold, e[0].patternClass, e[1].patternClass, e[2].patternClass, e[3].patternClass);
+}
+
+inline bool makes_four(int threat) { return threat == THREAT_FOUR || threat == THREAT_FOUR_THREE; }

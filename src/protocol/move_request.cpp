@@ -12,8 +12,7 @@ void think_and_reply(Engine& engine) {
     int32_t counts[4];
     record_counts(engine.record, counts);
     const SearchOptions& options = search_options(search_mode(settings));
-    start_turn_clock(engine.limits,
-                     turn_budget(counts[0], settings.time_left, settings.timeout_turn, options.turn_margin_ms));
+    start_turn_clock(engine.limits, turn_budget_of(settings, counts[0]));
     engine.limits.max_depth = static_cast<int32_t>(settings.max_depth);
     engine.limits.max_nodes = static_cast<int32_t>(settings.max_node);
     // A START whose size was refused leaves no board at all: nothing to play on.

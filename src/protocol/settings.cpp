@@ -33,14 +33,21 @@ Rule rule_from_info(int32_t value) {
     return RULE_FREESTYLE;
 }
 
+TurnBudget turn_budget_of(const EngineSettings& settings, int32_t empty_cells) {
+    const SearchOptions& options = search_options(search_mode(settings));
+    if (options.managed_time)
+        return managed_turn_budget(empty_cells, settings.time_left, settings.timeout_turn, options.turn_margin_ms);
+    const int32_t budget = turn_budget(empty_cells, settings.time_left, settings.timeout_turn, options.turn_margin_ms);
+    return {budget, budget};
+}
+
 void refresh_budget(Engine& engine) {
     EngineSettings& settings = engine.settings;
     // timeout_match 0 means a match without a time limit: managers then send
     // a huge time_left, which must not shrink to nothing.
     const int32_t timeout_match = settings.timeout_match;
     if (timeout_match > 0 && settings.time_left > timeout_match) settings.time_left = timeout_match;
-    engine.limits.budget = turn_budget(engine.record.empty_cells, settings.time_left, settings.timeout_turn,
-                                       search_options(search_mode(settings)).turn_margin_ms);
+    set_turn_budget(engine.limits, turn_budget_of(settings, engine.record.empty_cells));
 }
 
 namespace {

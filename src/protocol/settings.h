@@ -47,6 +47,9 @@ Rule rule_from_info(int32_t value);
 // INFO handler: the whole line, INFO word included. Never replies.
 void handle_info(Engine& engine, const char* line);
 
+// The budget of a turn with empty_cells empty, under the time keys and the search mode.
+TurnBudget turn_budget_of(const EngineSettings& settings, int32_t empty_cells);
+
 // Recompute the budget of a think from the time keys and the empty cells of
 // the record; safe while a think runs, which then obeys the new budget.
 void refresh_budget(Engine& engine);

@@ -35,10 +35,20 @@ bool search_root_moves(SearchContext& c, RootIteration& it) {
     return true;
 }
 
-// An iteration that took half of the time left would not be followed by a finished one.
+// An iteration that took half of the time left would not be followed by a
+// finished one. Managed time starts one until the soft limit: what it
+// finishes before the hard one still counts.
 bool no_time_for_another_iteration(const SearchContext& c) {
+    if (c.options.managed_time) return over_soft_budget(c.limits);
     const int32_t elapsed = elapsed_since(c.state.iteration_start);
     return 2 * int64_t{elapsed} >= time_remaining(c.limits);
+}
+
+// The answer of a stopped iteration: its best finished root move, which has
+// searched deeper than the last completed iteration, under managed time.
+CellIndex stopped_iteration_move(const SearchContext& c, const RootIteration& it) {
+    if (c.options.managed_time && it.best_move != NO_MOVE) c.state.best_move = it.best_move;
+    return c.state.best_move;
 }
 
 // A win proven before any iteration counts as one iteration of depth 1.
@@ -96,7 +106,7 @@ CellIndex root_search(SearchContext& c) {
                 if (pos.side_to_move == BLACK && is_forbidden(pos, it.best_move)) return state.best_move;
             }
         } else if (!search_root_moves<R>(c, it)) {
-            return state.best_move;
+            return stopped_iteration_move(c, it);
         }
 
         const CellIndex bm = it.best_move;

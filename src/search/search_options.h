@@ -19,6 +19,9 @@ struct SearchOptions {
     // When the opponent, given a free move, would win by continuous fours, a
     // node searches only the moves that may stop it.
     bool threat_defence = false;
+    // Iterations start until the turn's soft limit, and one the hard limit
+    // stops still plays the best of the root moves it finished.
+    bool managed_time = false;
     // What a turn limit keeps back for the way from the search to the reply.
     int32_t turn_margin_ms = CLASSIC_TURN_MARGIN_MS;
 };
@@ -26,7 +29,8 @@ struct SearchOptions {
 enum class SearchMode { DEFAULT, CLASSIC };
 
 constexpr SearchOptions CLASSIC_SEARCH{};
-constexpr SearchOptions DEFAULT_SEARCH{.root_threats = true, .leaf_vcf = true, .threat_defence = true};
+constexpr SearchOptions DEFAULT_SEARCH{
+    .root_threats = true, .leaf_vcf = true, .threat_defence = true, .managed_time = true, .turn_margin_ms = 50};
 
 constexpr const SearchOptions& search_options(SearchMode mode) {
     return mode == SearchMode::CLASSIC ? CLASSIC_SEARCH : DEFAULT_SEARCH;

@@ -13,26 +13,53 @@ constexpr int32_t EMPTY_CELLS_PER_OWN_MOVE = 12;
 constexpr int32_t LOW_TIME_LEFT_MS = 3000;
 constexpr int64_t BUDGET_FLOOR_MS = 100;
 constexpr int64_t LOW_TIME_BUDGET_FLOOR_MS = 10;
+// How far past the soft limit a managed turn may run, in soft limits and in
+// shares of the time left.
+constexpr int64_t HARD_LIMIT_SOFT_LIMITS = 3;
+constexpr int64_t HARD_LIMIT_TIME_LEFT_SHARE = 5;
+
+// Below the floor and the margin together the floor would reach past the
+// limit, so a short limit keeps half of itself back and the floor gives way.
+bool is_short_turn(int32_t timeout_turn, int32_t turn_margin) {
+    return timeout_turn > 0 && timeout_turn < BUDGET_FLOOR_MS + turn_margin;
+}
+
+// What a turn limit leaves for the search.
+int64_t turn_cap(int32_t timeout_turn, int32_t turn_margin) {
+    return is_short_turn(timeout_turn, turn_margin) ? timeout_turn / 2
+                                                    : static_cast<int64_t>(timeout_turn) - turn_margin;
+}
 
 }  // namespace
 
 int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin) {
     const int32_t moves_left = (empty_cells / EMPTY_CELLS_PER_OWN_MOVE) | 1;
     const int64_t share = time_left / moves_left;
-    // Below the floor and the margin together the floor would reach past the
-    // limit, so a short limit keeps half of itself back and the floor gives way.
-    const bool short_turn = timeout_turn > 0 && timeout_turn < BUDGET_FLOOR_MS + turn_margin;
-    const int64_t turn_cap = short_turn ? timeout_turn / 2 : static_cast<int64_t>(timeout_turn) - turn_margin;
-    const int64_t cap = std::min<int64_t>(turn_cap, share);
+    const int64_t limit = turn_cap(timeout_turn, turn_margin);
+    const int64_t cap = std::min<int64_t>(limit, share);
     int64_t floor = time_left > LOW_TIME_LEFT_MS ? BUDGET_FLOOR_MS : LOW_TIME_BUDGET_FLOOR_MS;
-    if (short_turn) floor = std::min(floor, turn_cap);
+    if (is_short_turn(timeout_turn, turn_margin)) floor = std::min(floor, limit);
     return static_cast<int32_t>(std::max(floor, cap));
 }
 
-void start_turn_clock(SearchLimits& limits, int32_t budget) {
-    limits.budget = budget;
+TurnBudget managed_turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin) {
+    const int32_t soft = turn_budget(empty_cells, time_left, timeout_turn, turn_margin);
+    const int64_t stretch = std::min(HARD_LIMIT_SOFT_LIMITS * soft, int64_t{time_left} / HARD_LIMIT_TIME_LEFT_SHARE);
+    const int64_t hard = std::min(turn_cap(timeout_turn, turn_margin), stretch);
+    return {soft, static_cast<int32_t>(std::max<int64_t>(soft, hard))};
+}
+
+void set_turn_budget(SearchLimits& limits, TurnBudget budget) {
+    limits.soft_budget = budget.soft;
+    limits.budget = budget.hard;
+}
+
+void start_turn_clock(SearchLimits& limits, TurnBudget budget) {
+    set_turn_budget(limits, budget);
     limits.start = now_ms();
 }
+
+void start_turn_clock(SearchLimits& limits, int32_t budget) { start_turn_clock(limits, TurnBudget{budget, budget}); }
 
 int32_t time_remaining(const SearchLimits& limits) {
     return static_cast<int32_t>(static_cast<int64_t>(limits.budget) - elapsed_since(limits.start));
@@ -42,9 +69,17 @@ bool over_budget(const SearchLimits& limits) {
     return static_cast<int64_t>(elapsed_since(limits.start)) - limits.budget > 0;
 }
 
+bool over_soft_budget(const SearchLimits& limits) {
+    return over_budget(limits) || static_cast<int64_t>(elapsed_since(limits.start)) - limits.soft_budget > 0;
+}
+
 bool over_node_limit(const SearchLimits& limits, uint64_t nodes) {
     const int32_t max_nodes = limits.max_nodes;
     return max_nodes > 0 && nodes >= static_cast<uint64_t>(max_nodes);
 }
 
-void stop_now(SearchLimits& limits) { limits.budget = elapsed_since(limits.start); }
+void stop_now(SearchLimits& limits) {
+    const int32_t elapsed = elapsed_since(limits.start);
+    limits.soft_budget = elapsed;
+    limits.budget = elapsed;
+}

@@ -13,8 +13,9 @@ constexpr int32_t UNREACHED_BUDGET_MS = 1000000000;
 // and may change budget and depth limit during one (a new INFO, YXSTOP); the
 // search reads it again at every clock check, so relaxed atomics suffice.
 struct SearchLimits {
-    RelaxedInt start{0};   // clock reading when the think began
-    RelaxedInt budget{0};  // ms granted to the think
+    RelaxedInt start{0};        // clock reading when the think began
+    RelaxedInt budget{0};       // ms granted to the think: the search stops past it
+    RelaxedInt soft_budget{0};  // ms after which a managed turn starts no new iteration
     RelaxedInt max_depth{DEFAULT_MAX_DEPTH};
     RelaxedInt max_nodes{0};  // alpha-beta calls a think may make; 0 or less is no limit
 };
@@ -28,11 +29,26 @@ constexpr int32_t CLASSIC_TURN_MARGIN_MS = 100;
 int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn,
                     int32_t turn_margin = CLASSIC_TURN_MARGIN_MS);
 
-// Start a think's clock now with the given budget.
+// A turn under managed time: iterations start until the soft limit, and the
+// hard one stops the search wherever it is.
+struct TurnBudget {
+    int32_t soft;
+    int32_t hard;
+};
+
+// The soft limit is turn_budget's share; the hard one lets an iteration begun
+// before it run on to a few times that, within the turn limit and a fifth of
+// the time left.
+TurnBudget managed_turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin);
+
+// Start a think's clock now with the given budget, soft and hard alike.
 void start_turn_clock(SearchLimits& limits, int32_t budget);
+void start_turn_clock(SearchLimits& limits, TurnBudget budget);
+void set_turn_budget(SearchLimits& limits, TurnBudget budget);
 
 int32_t time_remaining(const SearchLimits& limits);
 bool over_budget(const SearchLimits& limits);
+bool over_soft_budget(const SearchLimits& limits);
 bool over_node_limit(const SearchLimits& limits, uint64_t nodes);
 
 // End the budget at once: the search stops at its next clock check.

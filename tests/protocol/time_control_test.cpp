@@ -63,6 +63,26 @@ TEST(TurnBudget, ShortLimitsLeaveHalfForTheReply) {
     }
 }
 
+// Managed time: the soft limit is the classic budget; the hard one stretches
+// to three times that, within the turn limit and a fifth of the time left.
+TEST(TurnBudget, ManagedSoftAndHardLimits) {
+    struct Case {
+        int32_t empty, time_left, timeout_turn, soft, hard;
+    } cases[] = {
+        {225, 86400000, 500, 400, 400},                           // a move time alone: both limits alike
+        {225, 60000, 5000, 3157, 4900},                           // a game clock: up to the turn limit
+        {100, 10000, 5000, 1111, 2000},                           // a fifth of the time left
+        {100, 2000, 5000, 222, 400},    {100, 50, 5000, 10, 10},  // the floor, never below the soft limit
+        {225, 86400000, 100, 50, 50},                             // a short turn keeps half back
+        {225, 86400000, 0, 100, 100},   {225, 0, 5000, 10, 10},
+    };
+    for (const Case& c : cases) {
+        const TurnBudget budget = managed_turn_budget(c.empty, c.time_left, c.timeout_turn, 100);
+        EXPECT_EQ(budget.soft, c.soft) << c.empty << " " << c.time_left << " " << c.timeout_turn;
+        EXPECT_EQ(budget.hard, c.hard) << c.empty << " " << c.time_left << " " << c.timeout_turn;
+    }
+}
+
 // The classic search's budgets, which the default search's differ from only
 // in what a turn limit keeps back.
 class TimeKeys : public ::testing::Test, public TestEngine {
@@ -84,9 +104,9 @@ TEST_F(TimeKeys, MatchWithoutTimeLimitKeepsTheTurnLimit) {
         EXPECT_EQ(engine.settings.time_left, 2147483647);
         const int32_t expected = 1000 - search_options(mode).turn_margin_ms;
         EXPECT_EQ(engine.limits.budget, expected);
-        start_turn_clock(engine.limits, turn_budget(engine.record.empty_cells, engine.settings.time_left,
-                                                    engine.settings.timeout_turn, search_options(mode).turn_margin_ms));
+        start_turn_clock(engine.limits, turn_budget_of(engine.settings, engine.record.empty_cells));
         EXPECT_EQ(engine.limits.budget, expected);
+        EXPECT_EQ(engine.limits.soft_budget, expected);
     }
     EXPECT_EQ(search_options(SearchMode::CLASSIC).turn_margin_ms, 100);
 }
@@ -98,6 +118,21 @@ TEST_F(TimeKeys, TimeLeftIsClampedToAPositiveMatchLimit) {
     EXPECT_EQ(engine.limits.budget, 3157);  // 60000 / (225 / 12 | 1)
     handle_info(engine, "INFO timeout_turn 1000");
     EXPECT_EQ(engine.limits.budget, 900);
+}
+
+// The default search may run past its share of a game clock to finish an iteration.
+TEST_F(TimeKeys, DefaultSearchGetsASoftAndAHardLimit) {
+    handle_info(engine, "INFO classic 0");
+    handle_info(engine, "INFO timeout_match 60000");
+    handle_info(engine, "INFO time_left 60000");
+    handle_info(engine, "INFO timeout_turn 5000");
+    const int32_t margin = search_options(SearchMode::DEFAULT).turn_margin_ms;
+    EXPECT_EQ(engine.limits.soft_budget, 3157);
+    EXPECT_EQ(engine.limits.budget, 5000 - margin);
+    handle_info(engine, "INFO classic 1");
+    handle_info(engine, "INFO time_left 60000");
+    EXPECT_EQ(engine.limits.soft_budget, 3157);
+    EXPECT_EQ(engine.limits.budget, 3157);
 }
 
 TEST_F(TimeKeys, RefreshCountsTheEmptyCellsOfTheRecord) {
@@ -118,6 +153,7 @@ TEST_F(TimeKeys, StopEndsTheBudgetAtOnce) {
     EXPECT_GT(time_remaining(engine.limits), 0);
     stop_now(engine.limits);
     EXPECT_LE(time_remaining(engine.limits), 0);
+    EXPECT_TRUE(over_soft_budget(engine.limits) || time_remaining(engine.limits) == 0);
 }
 
 }  // namespace

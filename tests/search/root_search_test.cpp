@@ -174,34 +174,57 @@ TEST(RootSearch, SpentBudgetStillCompletesTheFirstIteration) {
     EXPECT_GE(nodes, static_cast<uint64_t>(count));  // every root move was searched
 }
 
-// The node limit counts from each search's start, stops within one clock
-// check of it, and answers the last completed iteration's move.
+// The node limit counts from each search's start and stops within one clock
+// check of it. The classic search answers the last completed iteration's
+// move; under managed time a stopped iteration's best finished move counts,
+// which is the last move any iteration reported as its new best.
 TEST(RootSearch, NodeLimitStopsWithinOneClockCheck) {
-    TextBoard b = quiet_board();
-    const auto search = std::make_unique<TestSearch>();
-    struct LastIteration {
-        CellIndex move = NO_MOVE;
+    struct Seen {
+        CellIndex iteration_move = NO_MOVE;
         int depth = 0;
-    } last;
+        CellIndex latest_best = NO_MOVE;
+    };
     const RootListener listener{[](void* context, const RootEvent& e) {
+                                    auto* seen = static_cast<Seen*>(context);
+                                    if (e.kind == RootEventKind::MOVE_SEARCHED && e.new_best)
+                                        seen->latest_best = e.move;
                                     if (e.kind != RootEventKind::ITERATION_DONE) return;
-                                    auto* l = static_cast<LastIteration*>(context);
-                                    l->move = e.move;
-                                    l->depth = e.depth;
+                                    seen->iteration_move = e.move;
+                                    seen->depth = e.depth;
                                 },
-                                &last};
-    search->limits.max_depth = 50;
-    for (const int32_t limit : {20000, 3000, 20000}) {
-        search->limits.max_nodes = limit;
-        const uint64_t before = search->state.nodes;
-        const CellIndex move =
-            search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, DEFAULT_SEARCH, search->state, listener);
-        const uint64_t nodes = search->state.nodes - before;
-        EXPECT_GE(nodes, static_cast<uint64_t>(limit)) << limit;
-        EXPECT_LE(nodes, static_cast<uint64_t>(limit) + CALLS_PER_CLOCK_CHECK + 1) << limit;
-        EXPECT_EQ(move, last.move) << limit;
-        EXPECT_EQ(search->state.last_depth, last.depth) << limit;
-        EXPECT_GT(last.depth, 1) << limit;
+                                nullptr};
+    // A middle game whose best move changes from iteration to iteration.
+    const std::vector<std::string> middle_game = {
+        "...............", "...............", "...............", "...............", "...............",
+        ".......o.......", "......x.x.o....", ".......x.x.....", "......o.o......", ".....x.o.o.....",
+        "........x......", "...............", "...............", "...............", "...............",
+    };
+    for (const SearchOptions& options : {CLASSIC_SEARCH, DEFAULT_SEARCH}) {
+        TextBoard b = text_board(RULE_FREESTYLE, middle_game, BLACK);
+        const auto search = std::make_unique<TestSearch>();
+        search->limits.max_depth = 50;
+        int unfinished_answers = 0;
+        for (int32_t limit = 2000; limit <= 40000; limit += 2000) {
+            SCOPED_TRACE(testing::Message() << "managed " << options.managed_time << " limit " << limit);
+            Seen seen;
+            RootListener watch = listener;
+            watch.context = &seen;
+            search->limits.max_nodes = limit;
+            const uint64_t before = search->state.nodes;
+            const CellIndex move =
+                search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, options, search->state, watch);
+            const uint64_t nodes = search->state.nodes - before;
+            EXPECT_GE(nodes, static_cast<uint64_t>(limit));
+            EXPECT_LE(nodes, static_cast<uint64_t>(limit) + CALLS_PER_CLOCK_CHECK + 1);
+            EXPECT_EQ(move, options.managed_time ? seen.latest_best : seen.iteration_move);
+            EXPECT_EQ(search->state.last_depth, seen.depth);
+            EXPECT_GT(seen.depth, 1);
+            unfinished_answers += move != seen.iteration_move;
+        }
+        // Some stopped iterations found a better move than the last completed one.
+        if (options.managed_time) {
+            EXPECT_GT(unfinished_answers, 0);
+        }
     }
 }
 

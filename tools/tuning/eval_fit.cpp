@@ -1,0 +1,359 @@
+// Evaluation fitting: plays self-play games at a fixed node count from an
+// opening suite, keeps every quiet position the games pass through with the
+// side to move's tallies, and fits the outcome of the game from the side to
+// move's view by logistic regression on those tallies.
+//
+//   eval_fit --rule 0|1|2 --size N --openings FILE [--games N] [--nodes N]
+//            [--random-moves K] [--seed S] [--classic] [--threat-free] [--data FILE]
+//
+// --threat-free keeps only positions with no three or four of either colour,
+// where the tallies describe shape rather than a fight under way.
+// Each game starts from an opening of the suite (in turn) and K random moves
+// next to the stones, so that games from one opening differ. It prints the
+// log-loss of the classic evaluation's score difference alone beside that of
+// the fitted weights, and the weights scaled to the score difference's.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/rule.h"
+#include "patterns/pattern_tables.h"
+#include "position/evaluation.h"
+#include "position/geometry.h"
+#include "position/hash_keys.h"
+#include "position/move_making.h"
+#include "position/position.h"
+#include "search/cell_threats.h"
+#include "search/move_choice.h"
+#include "search/search.h"
+#include "search/time_control.h"
+#include "search/transposition_table.h"
+
+namespace {
+
+// The tallies a quiet position's value is fitted on, from the side to move's view.
+enum Feature {
+    SCORE_DIFFERENCE,
+    OWN_SCORE,
+    OWN_CLOSED_THREES,
+    OPPONENT_CLOSED_THREES,
+    OWN_THREES,
+    OPPONENT_THREES,
+    OPPONENT_DOUBLE_THREES,
+    OPPONENT_FOURS,
+    OWN_FOUR_POINTS,
+    OPPONENT_FOUR_POINTS,
+    OWN_THREE_POINTS,
+    OPPONENT_THREE_POINTS,
+    FEATURE_COUNT
+};
+constexpr const char* FEATURE_NAMES[FEATURE_COUNT] = {
+    "score difference",       "own score",        "own closed threes",
+    "opponent closed threes", "own threes",       "opponent threes",
+    "opponent double threes", "opponent fours",   "own four points",
+    "opponent four points",   "own three points", "opponent three points",
+};
+
+// Empty cells next to the stones where a stone of colour would make a four,
+// and where it would make an open three.
+template <Rule R>
+void count_points(const Position& pos, int colour, double& fours, double& threes) {
+    const LineEntry* table = line_table_for<R>(colour);
+    fours = threes = 0;
+    for (int c = 0; c < pos.geo->cell_count; ++c) {
+        const CellState& state = pos.cells[c];
+        if (state.stone != EMPTY || state.zone_count <= 0) continue;
+        LineEntry e[4];
+        read_entries(state, table, colour, e);
+        bool four = false, three = false;
+        for (const LineEntry& entry : e) {
+            four |= entry.patternClass == FOUR_A || entry.patternClass == FOUR_B;
+            three |= entry.patternClass == THREE_A || entry.patternClass == THREE_B;
+        }
+        fours += four;
+        threes += three;
+    }
+}
+
+// Counts are of stones, so an open three adds three to its category.
+void tally_features(const Position& pos, Rule rule, int side, double* f) {
+    with_rule(rule, [&](auto r) {
+        constexpr Rule R = decltype(r)::value;
+        count_points<R>(pos, side, f[OWN_FOUR_POINTS], f[OWN_THREE_POINTS]);
+        count_points<R>(pos, side ^ 3, f[OPPONENT_FOUR_POINTS], f[OPPONENT_THREE_POINTS]);
+    });
+    const ColourTally& own = pos.tally[side];
+    const ColourTally& opp = pos.tally[side ^ 3];
+    f[SCORE_DIFFERENCE] = own.score - opp.score;
+    f[OWN_SCORE] = own.score;
+    f[OWN_CLOSED_THREES] = own.category_count[CAT_CLOSED_THREE];
+    f[OPPONENT_CLOSED_THREES] = opp.category_count[CAT_CLOSED_THREE];
+    f[OWN_THREES] = own.category_count[CAT_THREE] + own.category_count[CAT_DOUBLE_THREE];
+    f[OPPONENT_THREES] = opp.category_count[CAT_THREE];
+    f[OPPONENT_DOUBLE_THREES] = opp.category_count[CAT_DOUBLE_THREE];
+    f[OPPONENT_FOURS] = opp.category_count[CAT_FOUR] + opp.category_count[CAT_FOUR_THREE];
+}
+
+struct Sample {
+    double features[FEATURE_COUNT];
+    double outcome;  // 1 the side to move won, 0 it lost, 0.5 a draw
+};
+
+struct Options {
+    Rule rule = RULE_FREESTYLE;
+    int size = 15;
+    int games = 200;
+    int nodes = 5000;
+    int random_moves = 2;
+    unsigned seed = 1;
+    bool classic = false;
+    bool threat_free = false;
+    const char* openings = nullptr;
+    const char* data = nullptr;
+};
+
+struct Player {
+    Geometry geometry;
+    Position position;
+    TranspositionTable table;
+    SearchLimits limits;
+    SearchState state;
+};
+
+bool read_openings(const char* path, std::vector<std::vector<std::pair<int, int>>>& out) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream words(line);
+        std::vector<std::pair<int, int>> stones;
+        std::string word;
+        while (words >> word) {
+            int x = 0, y = 0;
+            if (std::sscanf(word.c_str(), "%d,%d", &x, &y) == 2) stones.emplace_back(x, y);
+        }
+        if (!stones.empty()) out.push_back(stones);
+    }
+    return !out.empty();
+}
+
+// A stopped search leaves the position mid-line, so it is rebuilt first.
+bool place(Position& pos, Rule rule, CellIndex cell) {
+    rebuild_position(pos, rule);
+    if (cell == NO_MOVE || pos.cells[cell].stone != EMPTY) return false;
+    pos.stones[pos.stone_count++] = StoneEntry{cell, pos.side_to_move};
+    pos.side_to_move ^= 3;
+    rebuild_position(pos, rule);
+    return true;
+}
+
+bool has_five(const Position& pos, int colour) { return pos.tally[colour].category_count[CAT_FIVE] > 0; }
+
+// An empty cell next to a stone, at random; NO_MOVE when there is none.
+CellIndex random_neighbour(const Position& pos, std::mt19937& rng) {
+    std::vector<CellIndex> cells;
+    for (int c = 0; c < pos.geo->cell_count; ++c)
+        if (pos.cells[c].stone == EMPTY && pos.cells[c].zone_count > 0) cells.push_back(static_cast<CellIndex>(c));
+    if (cells.empty()) return NO_MOVE;
+    return cells[std::uniform_int_distribution<size_t>(0, cells.size() - 1)(rng)];
+}
+
+bool has_threats(const Position& pos) {
+    for (const int colour : {BLACK, WHITE}) {
+        const int32_t* count = pos.tally[colour].category_count;
+        for (const Category c : {CAT_FOUR_WIN, CAT_FOUR_THREE, CAT_FOUR, CAT_DOUBLE_THREE, CAT_THREE})
+            if (count[c] > 0) return true;
+    }
+    return false;
+}
+
+// One game; its quiet positions go to samples with the outcome filled in at the end.
+void play_game(Player& p, const Options& o, const std::vector<std::pair<int, int>>& opening, std::mt19937& rng,
+               std::vector<Sample>& samples) {
+    Position& pos = p.position;
+    reset_position(pos, p.geometry);
+    rebuild_position(pos, o.rule);
+    const int centre = o.size / 2;
+    for (const auto& [dx, dy] : opening)
+        if (!place(pos, o.rule, cell_index(pos, centre + dx, centre + dy))) return;
+    for (int k = 0; k < o.random_moves; ++k)
+        if (!place(pos, o.rule, random_neighbour(pos, rng))) return;
+
+    struct Seen {
+        Sample sample;
+        int side;
+    };
+    std::vector<Seen> seen;
+    int winner = EMPTY;
+    while (pos.stone_count < pos.geo->cell_count) {
+        const int side = pos.side_to_move;
+        const int32_t eval = evaluate(pos, side);
+        if (eval != WIN && eval != LOSS && (!o.threat_free || !has_threats(pos))) {
+            Seen s{};
+            s.side = side;
+            tally_features(pos, o.rule, side, s.sample.features);
+            seen.push_back(s);
+        }
+        start_turn_clock(p.limits, UNREACHED_BUDGET_MS);
+        p.limits.max_nodes = o.nodes;
+        const SearchOptions& options = o.classic ? CLASSIC_SEARCH : DEFAULT_SEARCH;
+        const CellIndex move = choose_move(pos, o.rule, p.table, p.limits, options, p.state);
+        if (!place(pos, o.rule, move)) break;
+        if (has_five(pos, side)) {
+            winner = side;
+            break;
+        }
+    }
+    for (Seen& s : seen) {
+        s.sample.outcome = winner == EMPTY ? 0.5 : winner == s.side ? 1.0 : 0.0;
+        samples.push_back(s.sample);
+    }
+}
+
+double sigmoid(double x) { return 1 / (1 + std::exp(-x)); }
+
+// Mean log-loss of the weights w over the samples, features restricted to mask.
+double log_loss(const std::vector<Sample>& samples, const double* w, const bool* mask) {
+    double sum = 0;
+    for (const Sample& s : samples) {
+        double z = w[FEATURE_COUNT];
+        for (int i = 0; i < FEATURE_COUNT; ++i)
+            if (mask[i]) z += w[i] * s.features[i];
+        const double p = std::fmin(std::fmax(sigmoid(z), 1e-9), 1 - 1e-9);
+        sum -= s.outcome * std::log(p) + (1 - s.outcome) * std::log(1 - p);
+    }
+    return sum / static_cast<double>(samples.size());
+}
+
+// Newton's method on the features in mask plus an intercept (w[FEATURE_COUNT]).
+void fit(const std::vector<Sample>& samples, const bool* mask, double* w) {
+    constexpr int N = FEATURE_COUNT + 1;
+    for (int i = 0; i < N; ++i) w[i] = 0;
+    for (int iteration = 0; iteration < 25; ++iteration) {
+        double gradient[N] = {};
+        double hessian[N][N] = {};
+        for (const Sample& s : samples) {
+            double x[N];
+            for (int i = 0; i < FEATURE_COUNT; ++i) x[i] = mask[i] ? s.features[i] : 0;
+            x[FEATURE_COUNT] = 1;
+            double z = 0;
+            for (int i = 0; i < N; ++i) z += w[i] * x[i];
+            const double p = sigmoid(z);
+            for (int i = 0; i < N; ++i) {
+                gradient[i] += (p - s.outcome) * x[i];
+                for (int j = 0; j < N; ++j) hessian[i][j] += p * (1 - p) * x[i] * x[j];
+            }
+        }
+        // A small ridge keeps unused and rare features solvable.
+        for (int i = 0; i < N; ++i) hessian[i][i] += 1e-3 * static_cast<double>(samples.size()) * 1e-4 + 1e-6;
+        // Solve hessian * step = gradient by Gaussian elimination.
+        double a[N][N + 1];
+        for (int i = 0; i < N; ++i) {
+            for (int j = 0; j < N; ++j) a[i][j] = hessian[i][j];
+            a[i][N] = gradient[i];
+        }
+        for (int col = 0; col < N; ++col) {
+            int pivot = col;
+            for (int r = col + 1; r < N; ++r)
+                if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+            for (int k = 0; k <= N; ++k) std::swap(a[col][k], a[pivot][k]);
+            for (int r = 0; r < N; ++r) {
+                if (r == col || a[col][col] == 0) continue;
+                const double f = a[r][col] / a[col][col];
+                for (int k = col; k <= N; ++k) a[r][k] -= f * a[col][k];
+            }
+        }
+        for (int i = 0; i < N; ++i)
+            if (a[i][i] != 0) w[i] -= a[i][N] / a[i][i];
+    }
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (std::strcmp(arg, "--classic") == 0 || std::strcmp(arg, "--threat-free") == 0) {
+            (arg[2] == 'c' ? o.classic : o.threat_free) = true;
+            continue;
+        }
+        if (!value) return false;
+        ++i;
+        if (std::strcmp(arg, "--rule") == 0) o.rule = static_cast<Rule>(std::atoi(value));
+        else if (std::strcmp(arg, "--size") == 0) o.size = std::atoi(value);
+        else if (std::strcmp(arg, "--games") == 0) o.games = std::atoi(value);
+        else if (std::strcmp(arg, "--nodes") == 0) o.nodes = std::atoi(value);
+        else if (std::strcmp(arg, "--random-moves") == 0) o.random_moves = std::atoi(value);
+        else if (std::strcmp(arg, "--seed") == 0) o.seed = static_cast<unsigned>(std::atoi(value));
+        else if (std::strcmp(arg, "--openings") == 0) o.openings = value;
+        else if (std::strcmp(arg, "--data") == 0) o.data = value;
+        else return false;
+    }
+    return o.openings && o.rule >= RULE_FREESTYLE && o.rule <= RULE_RENJU && o.size >= 5 && o.size <= 32;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr,
+                     "usage: eval_fit --rule 0|1|2 --size N --openings FILE [--games N] [--nodes N] "
+                     "[--random-moves K] [--seed S] [--classic] [--threat-free] [--data FILE]\n");
+        return 2;
+    }
+    std::vector<std::vector<std::pair<int, int>>> openings;
+    if (!read_openings(o.openings, openings)) {
+        std::fprintf(stderr, "no openings in %s\n", o.openings);
+        return 2;
+    }
+    init_pattern_tables();
+    make_hash_keys();
+    const auto player = std::make_unique<Player>();
+    build_geometry(player->geometry, o.size, o.size);
+    tt_resize(player->table, 64 * 1024, 0);
+
+    std::mt19937 rng(o.seed);
+    std::vector<Sample> samples;
+    for (int g = 0; g < o.games; ++g) {
+        play_game(*player, o, openings[static_cast<size_t>(g) % openings.size()], rng, samples);
+        if ((g + 1) % 100 == 0) std::fprintf(stderr, "%d games, %zu positions\n", g + 1, samples.size());
+    }
+    if (samples.empty()) {
+        std::fprintf(stderr, "no quiet positions\n");
+        return 1;
+    }
+    if (o.data) {
+        std::FILE* out = std::fopen(o.data, "w");
+        for (const Sample& s : samples) {
+            std::fprintf(out, "%.1f", s.outcome);
+            for (double f : s.features) std::fprintf(out, " %g", f);
+            std::fprintf(out, "\n");
+        }
+        std::fclose(out);
+    }
+
+    bool score_only[FEATURE_COUNT] = {};
+    score_only[0] = true;
+    bool all[FEATURE_COUNT];
+    for (bool& b : all) b = true;
+    double w_score[FEATURE_COUNT + 1], w_all[FEATURE_COUNT + 1];
+    fit(samples, score_only, w_score);
+    fit(samples, all, w_all);
+    std::printf("%zu positions from %d games\n", samples.size(), o.games);
+    std::printf("log-loss: score difference %.5f, all tallies %.5f\n", log_loss(samples, w_score, score_only),
+                log_loss(samples, w_all, all));
+    std::printf("score difference alone: weight %.5f, intercept %.4f\n", w_score[0], w_score[FEATURE_COUNT]);
+    std::printf("all tallies, in units of the score difference's weight:\n");
+    for (int i = 0; i < FEATURE_COUNT; ++i) std::printf("  %-22s %8.2f\n", FEATURE_NAMES[i], w_all[i] / w_all[0]);
+    std::printf("  %-22s %8.2f\n", "intercept", w_all[FEATURE_COUNT] / w_all[0]);
+    return 0;
+}

@@ -30,7 +30,7 @@ enum class SearchMode { DEFAULT, CLASSIC };
 
 constexpr SearchOptions CLASSIC_SEARCH{};
 constexpr SearchOptions DEFAULT_SEARCH{
-    .root_threats = true, .leaf_vcf = true, .threat_defence = true, .managed_time = true, .turn_margin_ms = 50};
+    .root_threats = true, .leaf_vcf = true, .threat_defence = true, .managed_time = true};
 
 constexpr const SearchOptions& search_options(SearchMode mode) {
     return mode == SearchMode::CLASSIC ? CLASSIC_SEARCH : DEFAULT_SEARCH;

@@ -8,10 +8,11 @@
 
 namespace {
 
-// The root's threat work ends once it has used this share of the turn: the
-// solver reads no clock, and a slow machine must still reply in time.
+// The root's threat work ends once it has used this share of the turn's
+// soft limit: the solver reads no clock, and a slow machine must still reply
+// in time.
 bool root_share_spent(const SearchContext& c) {
-    return ROOT_THREAT_TIME_SHARE * int64_t{elapsed_since(c.limits.start)} >= c.limits.budget;
+    return ROOT_THREAT_TIME_SHARE * int64_t{elapsed_since(c.limits.start)} >= c.limits.soft_budget;
 }
 
 // A solve in growing budgets, each a few times the last, while the root's

@@ -3,6 +3,7 @@
 #include "position/forbidden.h"
 #include "position/hash_keys.h"
 #include "position/move_making.h"
+#include "search/cell_threats.h"
 #include "search/move_generation.h"
 #include "search/search.h"
 #include "search/search_child.h"
@@ -43,9 +44,7 @@ inline bool time_to_stop(SearchContext& c) {
 template <Rule R>
 inline bool leaf_wins_by_fours(SearchContext& c, CellIndex previous_own, CellIndex last, int side) {
     if (!c.options.leaf_vcf) return threat_search<R>(c.pos, c.state.threat_clock, c.limits, previous_own, last, side);
-    // A four needs three stones on a line first.
-    const int32_t* own = c.pos.tally[side].category_count;
-    if (own[CAT_CLOSED_THREE] + own[CAT_THREE] + own[CAT_DOUBLE_THREE] == 0) return false;
+    if (!may_make_four(c.pos, side)) return false;
     const VcfOutcome win = solve_vcf<R>(c.pos, c.state.vcf, side, LEAF_VCF_BUDGET);
     c.state.calls_since_clock_check += win.fours_tried;
     return win.result == VcfResult::WIN;

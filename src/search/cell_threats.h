@@ -16,3 +16,10 @@ inline int threat_of(const LineEntry* e) {
 }
 
 inline bool makes_four(int threat) { return threat == THREAT_FOUR || threat == THREAT_FOUR_THREE; }
+
+// A four needs three stones of colour on a line first: without any, no
+// solve for colour's fours can succeed.
+inline bool may_make_four(const Position& pos, int colour) {
+    const int32_t* count = pos.tally[colour].category_count;
+    return count[CAT_CLOSED_THREE] + count[CAT_THREE] + count[CAT_DOUBLE_THREE] > 0;
+}

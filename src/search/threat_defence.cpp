@@ -1,13 +1,11 @@
 #include "search/threat_defence.h"
 
-#include "patterns/pattern_tables.h"
+#include "search/cell_threats.h"
 
 template <Rule R>
 bool opponent_fours_threat(Position& pos, VcfSolver& solver, int side, CellSet& defences, uint32_t& fours_tried) {
     const int opponent = side ^ 3;
-    // A four needs three stones on a line first.
-    const int32_t* theirs = pos.tally[opponent].category_count;
-    if (theirs[CAT_CLOSED_THREE] + theirs[CAT_THREE] + theirs[CAT_DOUBLE_THREE] == 0) return false;
+    if (!may_make_four(pos, opponent)) return false;
     const VcfOutcome threat = solve_vcf<R>(pos, solver, opponent, THREAT_DEFENCE_BUDGET);
     fours_tried += threat.fours_tried;
     if (threat.result != VcfResult::WIN) return false;

@@ -16,10 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +28,7 @@
 #include "position/hash_keys.h"
 #include "position/move_making.h"
 #include "position/position.h"
+#include "referee/match.h"
 #include "search/cell_threats.h"
 #include "search/move_choice.h"
 #include "search/search.h"
@@ -127,25 +126,6 @@ struct Player {
     SearchState state;
 };
 
-bool read_openings(const char* path, std::vector<std::vector<std::pair<int, int>>>& out) {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
-        std::vector<std::pair<int, int>> stones;
-        std::string word;
-        while (words >> word) {
-            int x = 0, y = 0;
-            if (std::sscanf(word.c_str(), "%d,%d", &x, &y) == 2) stones.emplace_back(x, y);
-        }
-        if (!stones.empty()) out.push_back(stones);
-    }
-    return !out.empty();
-}
-
 // A stopped search leaves the position mid-line, so it is rebuilt first.
 bool place(Position& pos, Rule rule, CellIndex cell) {
     rebuild_position(pos, rule);
@@ -177,14 +157,14 @@ bool has_threats(const Position& pos) {
 }
 
 // One game; its quiet positions go to samples with the outcome filled in at the end.
-void play_game(Player& p, const Options& o, const std::vector<std::pair<int, int>>& opening, std::mt19937& rng,
+void play_game(Player& p, const Options& o, const referee::Opening& opening, std::mt19937& rng,
                std::vector<Sample>& samples) {
     Position& pos = p.position;
     reset_position(pos, p.geometry);
     rebuild_position(pos, o.rule);
     const int centre = o.size / 2;
-    for (const auto& [dx, dy] : opening)
-        if (!place(pos, o.rule, cell_index(pos, centre + dx, centre + dy))) return;
+    for (const referee::Move& m : opening)
+        if (!place(pos, o.rule, cell_index(pos, centre + m.x, centre + m.y))) return;
     for (int k = 0; k < o.random_moves; ++k)
         if (!place(pos, o.rule, random_neighbour(pos, rng))) return;
 
@@ -254,7 +234,7 @@ void fit(const std::vector<Sample>& samples, const bool* mask, double* w) {
             }
         }
         // A small ridge keeps unused and rare features solvable.
-        for (int i = 0; i < N; ++i) hessian[i][i] += 1e-3 * static_cast<double>(samples.size()) * 1e-4 + 1e-6;
+        for (int i = 0; i < N; ++i) hessian[i][i] += 1e-7 * static_cast<double>(samples.size()) + 1e-6;
         // Solve hessian * step = gradient by Gaussian elimination.
         double a[N][N + 1];
         for (int i = 0; i < N; ++i) {
@@ -310,9 +290,10 @@ int main(int argc, char** argv) {
                      "[--random-moves K] [--seed S] [--classic] [--threat-free] [--data FILE]\n");
         return 2;
     }
-    std::vector<std::vector<std::pair<int, int>>> openings;
-    if (!read_openings(o.openings, openings)) {
-        std::fprintf(stderr, "no openings in %s\n", o.openings);
+    std::vector<referee::Opening> openings;
+    std::string error;
+    if (!referee::read_openings(o.openings, openings, error) || openings.empty()) {
+        std::fprintf(stderr, "%s\n", error.empty() ? "no openings" : error.c_str());
         return 2;
     }
     init_pattern_tables();

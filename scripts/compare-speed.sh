@@ -20,7 +20,10 @@ out=build-speed
 
 rm -rf "$out/ref-src"
 mkdir -p "$out/ref-src"
-git archive "$(git rev-parse --verify "$ref^{commit}")" | tar -x -C "$out/ref-src"
+# Extracted files get the time of extraction (-m): with the commit's own times
+# they could look older than the previous ref's objects, which would then be
+# reused and timed in place of this ref.
+git archive "$(git rev-parse --verify "$ref^{commit}")" | tar -x -m -C "$out/ref-src"
 build() {  # build SOURCE BUILD_DIR
   cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DMORVIK_TESTS=OFF >/dev/null
   cmake --build "$2" -j2 --target morvik-bench >/dev/null

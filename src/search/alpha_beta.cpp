@@ -18,6 +18,10 @@ constexpr uint32_t LEAF_VCF_BUDGET = 100;
 // Below this depth the leaves' own solves refute a move that ignores the
 // opponent's fours, so a node there does not look for them first.
 constexpr int THREAT_DEFENCE_MIN_DEPTH = 2;
+// Only the few nodes this far from the leaves ask for a win by threes: the
+// solve costs far less than their subtrees, but far more than most nodes.
+constexpr int INNER_VCT_MIN_DEPTH = 7;
+constexpr uint32_t INNER_VCT_BUDGET = 1000;
 
 // Shift slots 0..i-1 back by one and put slot i in front.
 inline void move_to_front(CellIndex* moves, int i) {
@@ -48,6 +52,15 @@ inline bool leaf_wins_by_fours(SearchContext& c, CellIndex previous_own, CellInd
     const VcfOutcome win = solve_vcf<R>(c.pos, c.state.vcf, side, LEAF_VCF_BUDGET);
     c.state.calls_since_clock_check += win.fours_tried;
     return win.result == VcfResult::WIN;
+}
+
+// Whether side, to move, wins by fours and open threes; the solve's stones
+// count towards the next clock check, as the leaf's fours do.
+template <Rule R>
+inline bool wins_by_threats(SearchContext& c, int side) {
+    const VctOutcome win = solve_vct<R>(c.pos, c.state.vct, side, INNER_VCT_BUDGET);
+    c.state.calls_since_clock_check += win.nodes;
+    return win.result == VctResult::WIN;
 }
 
 // A node's moves when nothing in the table has them: against the opponent's
@@ -84,6 +97,11 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
     if (eval == WIN || eval == LOSS || depth <= 0) {
         tt_store(c.table, key, depth, eval, BOUND_EXACT, nullptr, 0);
         return eval;
+    }
+
+    if (c.options.inner_vct && depth >= INNER_VCT_MIN_DEPTH && wins_by_threats<R>(c, side)) {
+        tt_store(c.table, key, depth, WIN, BOUND_EXACT, nullptr, 0);
+        return WIN;
     }
 
     MoveList16 list;

@@ -19,6 +19,9 @@ struct SearchOptions {
     // When the opponent, given a free move, would win by continuous fours, a
     // node searches only the moves that may stop it.
     bool threat_defence = false;
+    // A node near the root first asks the threat solver whether the side to
+    // move wins by fours and threes.
+    bool inner_vct = false;
     // Iterations start until the turn's soft limit, and one the hard limit
     // stops still plays the best of the root moves it finished.
     bool managed_time = false;
@@ -30,7 +33,7 @@ enum class SearchMode { DEFAULT, CLASSIC };
 
 constexpr SearchOptions CLASSIC_SEARCH{};
 constexpr SearchOptions DEFAULT_SEARCH{
-    .root_threats = true, .leaf_vcf = true, .threat_defence = true, .managed_time = true};
+    .root_threats = true, .leaf_vcf = true, .threat_defence = true, .inner_vct = true, .managed_time = true};
 
 constexpr const SearchOptions& search_options(SearchMode mode) {
     return mode == SearchMode::CLASSIC ? CLASSIC_SEARCH : DEFAULT_SEARCH;

@@ -45,6 +45,49 @@ TEST(AlphaBeta, LeafThreatSearchTurnsAWinByFoursIntoWin) {
     EXPECT_EQ(alpha_beta<RULE_FREESTYLE>(c, 0, LOSS, WIN, far_corner, last, BLACK), eval);
 }
 
+TEST(AlphaBeta, NodesFarFromTheLeavesAskTheSolverForAWinByThrees) {
+    // * makes two open threes; white has nothing to answer with.
+    TextBoard b = text_board(RULE_FREESTYLE,
+                             {
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 ".....x.........",
+                                 ".....x.........",
+                                 "...xx*.........",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...........o.o.",
+                                 "...............",
+                                 "...........o.o.",
+                             },
+                             BLACK);
+    Position& pos = *b.pos;
+    const auto search = std::make_unique<TestSearch>();
+    constexpr SearchOptions WITHOUT_INNER_VCT{
+        .root_threats = true, .leaf_vcf = true, .threat_defence = true, .managed_time = true};
+    struct Case {
+        const char* name;
+        const SearchOptions& options;
+        int depth;
+        bool one_node;
+    } cases[] = {
+        {"far from the leaves", DEFAULT_SEARCH, 9, true},
+        {"near the leaves", DEFAULT_SEARCH, 3, false},
+        {"without the option", WITHOUT_INNER_VCT, 9, false},
+    };
+    const CellIndex own = cell_index(pos, 4, 5), last = cell_index(pos, 13, 12);
+    for (const Case& t : cases) {
+        SearchContext c = search->context(pos, t.options);
+        const uint64_t before = search->state.nodes;
+        EXPECT_EQ(alpha_beta<RULE_FREESTYLE>(c, t.depth, LOSS, WIN, own, last, BLACK), WIN) << t.name;
+        EXPECT_EQ(search->state.nodes - before == 1, t.one_node) << t.name;
+        EXPECT_EQ(tt_probe(search->table, pos.hash_key, t.depth, LOSS, WIN), WIN) << t.name;
+    }
+}
+
 TEST(AlphaBeta, RenjuForbiddenBlackMoveLosesBeforeAnyEvaluation) {
     // X makes fours on the row and the column: a double four, forbidden to black.
     const auto board_under = [](Rule rule) {

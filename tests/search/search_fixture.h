@@ -35,6 +35,7 @@ struct TestSearch {
     SearchContext context(Position& pos, const SearchOptions& options = DEFAULT_SEARCH) {
         tt_clear(table);
         clear_vcf_solver(state.vcf);
+        clear_vct_solver(state.vct);
         state.iteration_depth = 1;
         return SearchContext{pos, table, limits, options, state};
     }

@@ -66,8 +66,8 @@ TEST(AlphaBeta, NodesFarFromTheLeavesAskTheSolverForAWinByThrees) {
                              BLACK);
     Position& pos = *b.pos;
     const auto search = std::make_unique<TestSearch>();
-    constexpr SearchOptions WITHOUT_INNER_VCT{
-        .root_threats = true, .leaf_vcf = true, .threat_defence = true, .managed_time = true};
+    SearchOptions without_inner_vct = DEFAULT_SEARCH;
+    without_inner_vct.inner_vct = false;
     struct Case {
         const char* name;
         const SearchOptions& options;
@@ -76,7 +76,7 @@ TEST(AlphaBeta, NodesFarFromTheLeavesAskTheSolverForAWinByThrees) {
     } cases[] = {
         {"far from the leaves", DEFAULT_SEARCH, 9, true},
         {"near the leaves", DEFAULT_SEARCH, 3, false},
-        {"without the option", WITHOUT_INNER_VCT, 9, false},
+        {"without the option", without_inner_vct, 9, false},
     };
     const CellIndex own = cell_index(pos, 4, 5), last = cell_index(pos, 13, 12);
     for (const Case& t : cases) {

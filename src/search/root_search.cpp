@@ -82,7 +82,7 @@ CellIndex root_search(SearchContext& c) {
     state.root_moves.count = first_count;
     if (c.limits.max_depth <= 0) return state.best_move;
     if (c.options.leaf_vcf || c.options.threat_defence) clear_vcf_solver(state.vcf);
-    if (c.options.inner_vct) clear_vct_solver(state.vct);
+    if (c.options.root_threats || c.options.inner_vct) clear_vct_solver(state.vct);
     if (c.options.root_threats) {
         if (settle_root_threats<R>(c)) {
             report_proven_win(c);

@@ -70,7 +70,6 @@ bool settle_root_threats(SearchContext& c) {
     Position& pos = c.pos;
     SearchState& state = c.state;
     if (state.root_moves.count <= 1) return false;
-    clear_vct_solver(state.vct);
     const int side = pos.side_to_move;
     const VctOutcome win = timed_solve<R>(c, side, ROOT_WIN_BUDGET);
     if (win.result == VctResult::WIN) {

@@ -113,6 +113,26 @@ def read_suite(path):
     return out
 
 
+def rewrite_suite(path, replaced, note):
+    """Rewrite a suite file: line n becomes replaced[n] (None deletes it), and the
+    note goes after the header comments."""
+    with open(path) as f:
+        lines = f.read().splitlines()
+    out = []
+    for number, line in enumerate(lines, 1):
+        if note is not None and not line.startswith("#"):
+            out.append(note)
+            note = None
+        if number not in replaced:
+            out.append(line)
+        elif replaced[number] is not None:
+            out.append(replaced[number])
+    if note is not None:
+        out.append(note)
+    with open(path, "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
 DIRECTIONS = ((1, 0), (0, 1), (1, 1), (1, -1))
 
 

@@ -4,12 +4,13 @@
 import glob
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tactics_engine import Result, follow_outcome, parse_value  # noqa: E402
 from tactics_format import (Position, five_cells, format_position, makes_five, parse_position,  # noqa: E402
-                            read_suite)
+                            read_suite, rewrite_suite)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -95,6 +96,17 @@ class FollowOutcomeTest(unittest.TestCase):
                          ("win", 1, True))
         cut = result((6, 6), depth=5, played_depth=5, outcome=None)
         self.assertEqual(follow_outcome(lambda st: cut, "standard", 15, 15, stones, 8)[2], False)
+
+
+class RewriteTest(unittest.TestCase):
+    def test_lines_replaced_and_deleted_and_note_after_header(self):
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "suite.txt")
+            with open(path, "w") as f:
+                f.write("# head\n# more\nfirst\nsecond\nthird\n")
+            rewrite_suite(path, {3: "first'", 4: None}, "# note")
+            with open(path) as f:
+                self.assertEqual(f.read(), "# head\n# more\n# note\nfirst'\nthird\n")
 
 
 class SuiteFilesTest(unittest.TestCase):

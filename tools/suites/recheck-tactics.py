@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Recheck the saving cells of the tactics suite's must-defend positions with longer searches.
+
+make-tactics.py labels a cell as saving when a fixed-depth search after it finds
+no win for the opponent, so a win just past that depth passes for a defence.
+This script searches after each saving cell again, for a fixed time and with no
+depth limit, with each of the given engines. A cell after which every one of
+them finds the opponent's win stops being a saving cell; a position left with
+none is dropped, since the side to move is lost whatever it plays. (One search
+alone is not a proof: it keeps a limited number of moves at inner nodes.) Labels are only ever taken away, never added, and
+must-win positions are left as they are.
+
+Without --write it only prints what it would change.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import queue
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tactics_engine import Engine, follow_outcome  # noqa: E402
+from tactics_format import cell_text, format_position, read_suite, rewrite_suite  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+NO_DEPTH_LIMIT = 100
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--engine", nargs="+", default=["build/morvik", "build/morvik --classic"],
+                    help="engine command lines (each run through a shell); all must find the win")
+    ap.add_argument("--time-ms", type=int, default=3000, help="INFO timeout_turn of each search")
+    ap.add_argument("--suite", nargs="+", required=True, help="suite files")
+    ap.add_argument("--jobs", type=int, default=1, help="engine processes at once")
+    ap.add_argument("--write", action="store_true", help="rewrite the suite files")
+    args = ap.parse_args()
+
+    work = []
+    suites = {}
+    for path in args.suite:
+        suites[path] = read_suite(path)
+        for p in suites[path]:
+            if p.kind == "defend":
+                work.extend((path, p, c) for c in p.good)
+
+    engines = queue.Queue()
+    sets = [[Engine(command) for command in args.engine] for _ in range(max(1, args.jobs))]
+    for s in sets:
+        engines.put(s)
+
+    def opponent_wins(item):
+        """Whether every engine finds the opponent's win after the cell, and the longest k found."""
+        _, p, c = item
+        after = p.stones + [c + (p.tomove,)]
+        engine_set = engines.get()
+        longest = 0
+        try:
+            for engine in engine_set:
+                think = lambda st: engine.think(p.rule, p.width, p.height, st, time_ms=args.time_ms)  # noqa: E731
+                result, k, _, _ = follow_outcome(think, p.rule, p.width, p.height, after, NO_DEPTH_LIMIT)
+                if result != "win":
+                    return False, 0
+                longest = max(longest, k)
+        finally:
+            engines.put(engine_set)
+        return True, longest
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        verdicts = list(pool.map(opponent_wins, work))
+    for s in sets:
+        for e in s:
+            e.close()
+
+    lost = {}
+    for (path, p, c), (wins, k) in zip(work, verdicts):
+        if wins:
+            lost.setdefault((path, p.line), []).append((c, k))
+
+    for path, positions in suites.items():
+        kept_lines = {}
+        dropped = changed = 0
+        for p in positions:
+            gone = lost.get((path, p.line), [])
+            if not gone:
+                continue
+            gone_cells = {c for c, _ in gone}
+            what = ", ".join("%s (win in %d)" % (cell_text(c), k) for c, k in gone)
+            p.good = [c for c in p.good if c not in gone_cells]
+            if p.good:
+                changed += 1
+                kept_lines[p.line] = format_position(p)
+                print("%s:%d: not saving: %s" % (path, p.line, what))
+            else:
+                dropped += 1
+                kept_lines[p.line] = None
+                print("%s:%d: dropped, every saving cell loses: %s" % (path, p.line, what))
+        print("%s: %d defend positions, %d relabelled, %d dropped" %
+              (path, sum(1 for p in positions if p.kind == "defend"), changed, dropped))
+        if args.write and kept_lines:
+            note = ("# Saving cells rechecked by tools/suites/recheck-tactics.py (%s, %d ms a search): "
+                    "%d relabelled, %d dropped." % (" and ".join(args.engine), args.time_ms, changed, dropped))
+            rewrite_suite(path, kept_lines, note)
+
+
+if __name__ == "__main__":
+    main()

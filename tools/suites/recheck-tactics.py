@@ -5,9 +5,11 @@ make-tactics.py labels a cell as saving when a fixed-depth search after it finds
 no win for the opponent, so a win just past that depth passes for a defence.
 This script searches after each saving cell again, for a fixed time and with no
 depth limit, with each of the given engines. A cell after which every one of
-them finds the opponent's win stops being a saving cell; a position left with
-none is dropped, since the side to move is lost whatever it plays. (One search
-alone is not a proof: it keeps a limited number of moves at inner nodes.) Labels are only ever taken away, never added, and
+them finds the opponent's win stops being a saving cell, and so does one after
+which any of them proves the win before it searches (the threat solver's
+proof, reported as a win in 1). A position left with no saving cell is
+dropped, since the side to move is lost whatever it plays. (A search alone
+is not a proof: it keeps a limited number of moves at inner nodes.) Labels are only ever taken away, never added, and
 must-win positions are left as they are.
 
 Without --write it only prints what it would change.
@@ -51,7 +53,7 @@ def main():
         engines.put(s)
 
     def opponent_wins(item):
-        """Whether every engine finds the opponent's win after the cell, and the longest k found."""
+        """Whether the opponent's win after the cell is found by every engine or proven by one, and its k."""
         _, p, c = item
         after = p.stones + [c + (p.tomove,)]
         engine_set = engines.get()
@@ -62,6 +64,8 @@ def main():
                 result, k, _, _ = follow_outcome(think, p.rule, p.width, p.height, after, NO_DEPTH_LIMIT)
                 if result != "win":
                     return False, 0
+                if k == 1:
+                    return True, 1
                 longest = max(longest, k)
         finally:
             engines.put(engine_set)

@@ -9,8 +9,9 @@ them finds the opponent's win stops being a saving cell, and so does one after
 which any of them proves the win before it searches (the threat solver's
 proof, reported as a win in 1). A position left with no saving cell is
 dropped, since the side to move is lost whatever it plays. (A search alone
-is not a proof: it keeps a limited number of moves at inner nodes.) Labels are only ever taken away, never added, and
-must-win positions are left as they are.
+is not a proof: it keeps a limited number of moves at inner nodes.) Labels
+are only ever taken away, never added, and must-win positions are left as
+they are.
 
 Without --write it only prints what it would change.
 """
@@ -25,15 +26,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tactics_engine import Engine, follow_outcome  # noqa: E402
 from tactics_format import cell_text, format_position, read_suite, rewrite_suite  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 NO_DEPTH_LIMIT = 100
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--engine", nargs="+", default=["build/morvik", "build/morvik --classic"],
-                    help="engine command lines (each run through a shell); all must find the win")
-    ap.add_argument("--time-ms", type=int, default=3000, help="INFO timeout_turn of each search")
+                    help="engine command lines (each run through a shell); all must find the win, or one prove it")
+    ap.add_argument("--time-ms", type=int, default=2000, help="INFO timeout_turn of each search")
     ap.add_argument("--suite", nargs="+", required=True, help="suite files")
     ap.add_argument("--jobs", type=int, default=1, help="engine processes at once")
     ap.add_argument("--write", action="store_true", help="rewrite the suite files")
@@ -103,7 +103,7 @@ def main():
         print("%s: %d defend positions, %d relabelled, %d dropped" %
               (path, sum(1 for p in positions if p.kind == "defend"), changed, dropped))
         if args.write and kept_lines:
-            note = ("# Saving cells rechecked by tools/suites/recheck-tactics.py (%s, %d ms a search): "
+            note = ("# Saving cells rechecked by tools/suites/recheck-tactics.py (%s,\n# %d ms a search): "
                     "%d relabelled, %d dropped." % (" and ".join(args.engine), args.time_ms, changed, dropped))
             rewrite_suite(path, kept_lines, note)
 

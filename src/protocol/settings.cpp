@@ -36,8 +36,10 @@ Rule rule_from_info(int32_t value) {
 TurnBudget turn_budget_of(const EngineSettings& settings, int32_t empty_cells) {
     const SearchOptions& options = search_options(search_mode(settings));
     if (options.managed_time)
-        return managed_turn_budget(empty_cells, settings.time_left, settings.timeout_turn, options.turn_margin_ms);
-    const int32_t budget = turn_budget(empty_cells, settings.time_left, settings.timeout_turn, options.turn_margin_ms);
+        return managed_turn_budget(empty_cells, settings.time_left, settings.timeout_turn, options.turn_margin_ms,
+                                   options.empty_cells_per_own_move);
+    const int32_t budget = turn_budget(empty_cells, settings.time_left, settings.timeout_turn, options.turn_margin_ms,
+                                       options.empty_cells_per_own_move);
     return {budget, budget};
 }
 

@@ -27,13 +27,22 @@ struct SearchOptions {
     bool managed_time = false;
     // What a turn limit keeps back for the way from the search to the reply.
     int32_t turn_margin_ms = CLASSIC_TURN_MARGIN_MS;
+    // The share of a game clock a move gets: the time left over the moves
+    // that one in this many of the empty cells makes. Games between strong
+    // players end long before the board fills, so a larger number spends the
+    // clock sooner.
+    int32_t empty_cells_per_own_move = CLASSIC_EMPTY_CELLS_PER_OWN_MOVE;
 };
 
 enum class SearchMode { DEFAULT, CLASSIC };
 
 constexpr SearchOptions CLASSIC_SEARCH{};
-constexpr SearchOptions DEFAULT_SEARCH{
-    .root_threats = true, .leaf_vcf = true, .threat_defence = true, .inner_vct = true, .managed_time = true};
+constexpr SearchOptions DEFAULT_SEARCH{.root_threats = true,
+                                       .leaf_vcf = true,
+                                       .threat_defence = true,
+                                       .inner_vct = true,
+                                       .managed_time = true,
+                                       .empty_cells_per_own_move = 20};
 
 constexpr const SearchOptions& search_options(SearchMode mode) {
     return mode == SearchMode::CLASSIC ? CLASSIC_SEARCH : DEFAULT_SEARCH;

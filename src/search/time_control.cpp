@@ -6,9 +6,6 @@
 
 namespace {
 
-// An average game fills about one cell in twelve of those still empty with
-// our own stones; the share of the time left is spent over that many moves.
-constexpr int32_t EMPTY_CELLS_PER_OWN_MOVE = 12;
 // Below this much time left the budget floor drops from 100 ms to 10 ms.
 constexpr int32_t LOW_TIME_LEFT_MS = 3000;
 constexpr int64_t BUDGET_FLOOR_MS = 100;
@@ -32,8 +29,9 @@ int64_t turn_cap(int32_t timeout_turn, int32_t turn_margin) {
 
 }  // namespace
 
-int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin) {
-    const int32_t moves_left = (empty_cells / EMPTY_CELLS_PER_OWN_MOVE) | 1;
+int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin,
+                    int32_t empty_cells_per_own_move) {
+    const int32_t moves_left = (empty_cells / empty_cells_per_own_move) | 1;
     const int64_t share = time_left / moves_left;
     const int64_t limit = turn_cap(timeout_turn, turn_margin);
     const int64_t cap = std::min<int64_t>(limit, share);
@@ -42,8 +40,9 @@ int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn
     return static_cast<int32_t>(std::max(floor, cap));
 }
 
-TurnBudget managed_turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin) {
-    const int32_t soft = turn_budget(empty_cells, time_left, timeout_turn, turn_margin);
+TurnBudget managed_turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin,
+                               int32_t empty_cells_per_own_move) {
+    const int32_t soft = turn_budget(empty_cells, time_left, timeout_turn, turn_margin, empty_cells_per_own_move);
     const int64_t stretch = std::min(HARD_LIMIT_SOFT_LIMITS * soft, int64_t{time_left} / HARD_LIMIT_TIME_LEFT_SHARE);
     const int64_t hard = std::min(turn_cap(timeout_turn, turn_margin), stretch);
     return {soft, static_cast<int32_t>(std::max<int64_t>(soft, hard))};

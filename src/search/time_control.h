@@ -22,12 +22,16 @@ struct SearchLimits {
 
 // What a turn limit keeps back for the way from the search to the reply.
 constexpr int32_t CLASSIC_TURN_MARGIN_MS = 100;
+// The classic share of the clock expects a game to fill one in this many of
+// the cells still empty with each side's stones.
+constexpr int32_t CLASSIC_EMPTY_CELLS_PER_OWN_MOVE = 12;
 
 // The time in ms one move may take: an even share of time_left over the moves
-// the empty cells leave, at most timeout_turn less turn_margin, and never
-// below a small floor.
+// the empty cells leave (one per empty_cells_per_own_move), at most
+// timeout_turn less turn_margin, and never below a small floor.
 int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn,
-                    int32_t turn_margin = CLASSIC_TURN_MARGIN_MS);
+                    int32_t turn_margin = CLASSIC_TURN_MARGIN_MS,
+                    int32_t empty_cells_per_own_move = CLASSIC_EMPTY_CELLS_PER_OWN_MOVE);
 
 // A turn under managed time: iterations start until the soft limit, and the
 // hard one stops the search wherever it is.
@@ -39,7 +43,8 @@ struct TurnBudget {
 // The soft limit is turn_budget's share; the hard one lets an iteration begun
 // before it run on to a few times that, within the turn limit and a fifth of
 // the time left.
-TurnBudget managed_turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin);
+TurnBudget managed_turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin,
+                               int32_t empty_cells_per_own_move = CLASSIC_EMPTY_CELLS_PER_OWN_MOVE);
 
 // Start a think's clock now with the given budget, soft and hard alike.
 void start_turn_clock(SearchLimits& limits, int32_t budget);

@@ -120,19 +120,20 @@ TEST_F(TimeKeys, TimeLeftIsClampedToAPositiveMatchLimit) {
     EXPECT_EQ(engine.limits.budget, 900);
 }
 
-// The default search may run past its share of a game clock to finish an iteration.
+// The default search spends a game clock over fewer moves than the classic
+// one, and may run past its share to finish an iteration.
 TEST_F(TimeKeys, DefaultSearchGetsASoftAndAHardLimit) {
     handle_info(engine, "INFO classic 0");
     handle_info(engine, "INFO timeout_match 60000");
-    handle_info(engine, "INFO time_left 60000");
+    handle_info(engine, "INFO time_left 30000");
     handle_info(engine, "INFO timeout_turn 5000");
     const int32_t margin = search_options(SearchMode::DEFAULT).turn_margin_ms;
-    EXPECT_EQ(engine.limits.soft_budget, 3157);
+    EXPECT_EQ(engine.limits.soft_budget, 2727);  // 30000 / (225 / 20 | 1)
     EXPECT_EQ(engine.limits.budget, 5000 - margin);
     handle_info(engine, "INFO classic 1");
-    handle_info(engine, "INFO time_left 60000");
-    EXPECT_EQ(engine.limits.soft_budget, 3157);
-    EXPECT_EQ(engine.limits.budget, 3157);
+    handle_info(engine, "INFO time_left 30000");
+    EXPECT_EQ(engine.limits.soft_budget, 1578);  // 30000 / (225 / 12 | 1)
+    EXPECT_EQ(engine.limits.budget, 1578);
 }
 
 TEST_F(TimeKeys, RefreshCountsTheEmptyCellsOfTheRecord) {

@@ -14,6 +14,10 @@ constexpr int64_t LOW_TIME_BUDGET_FLOOR_MS = 10;
 // shares of the time left.
 constexpr int64_t HARD_LIMIT_SOFT_LIMITS = 3;
 constexpr int64_t HARD_LIMIT_TIME_LEFT_SHARE = 5;
+// A managed turn shares the clock over at least this many moves: one move in
+// 20 of the empty cells would leave a single move, the whole clock, on a
+// small board or among a large one's last cells.
+constexpr int32_t MANAGED_MIN_MOVES_LEFT = 3;
 
 // Below the floor and the margin together the floor would reach past the
 // limit, so a short limit keeps half of itself back and the floor gives way.
@@ -42,7 +46,8 @@ int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn
 
 TurnBudget managed_turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin,
                                int32_t empty_cells_per_own_move) {
-    const int32_t soft = turn_budget(empty_cells, time_left, timeout_turn, turn_margin, empty_cells_per_own_move);
+    const int32_t counted = std::max(empty_cells, MANAGED_MIN_MOVES_LEFT * empty_cells_per_own_move);
+    const int32_t soft = turn_budget(counted, time_left, timeout_turn, turn_margin, empty_cells_per_own_move);
     const int64_t stretch = std::min(HARD_LIMIT_SOFT_LIMITS * soft, int64_t{time_left} / HARD_LIMIT_TIME_LEFT_SHARE);
     const int64_t hard = std::min(turn_cap(timeout_turn, turn_margin), stretch);
     return {soft, static_cast<int32_t>(std::max<int64_t>(soft, hard))};

@@ -40,9 +40,9 @@ struct TurnBudget {
     int32_t hard;
 };
 
-// The soft limit is turn_budget's share; the hard one lets an iteration begun
-// before it run on to a few times that, within the turn limit and a fifth of
-// the time left.
+// The soft limit is turn_budget's share, over three moves at least; the hard
+// one lets an iteration begun before it run on to a few times that, within
+// the turn limit and a fifth of the time left.
 TurnBudget managed_turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin,
                                int32_t empty_cells_per_own_move = CLASSIC_EMPTY_CELLS_PER_OWN_MOVE);
 

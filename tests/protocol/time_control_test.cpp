@@ -81,6 +81,8 @@ TEST(TurnBudget, ManagedSoftAndHardLimits) {
         EXPECT_EQ(budget.soft, c.soft) << c.empty << " " << c.time_left << " " << c.timeout_turn;
         EXPECT_EQ(budget.hard, c.hard) << c.empty << " " << c.time_left << " " << c.timeout_turn;
     }
+    // One move in 20 of a 5x5 board's cells is one move: the clock is still shared over three.
+    EXPECT_EQ(managed_turn_budget(25, 9000, 30000, 100, 20).soft, 3000);
 }
 
 // The classic search's budgets, which the default search's differ from only

@@ -14,9 +14,9 @@ constexpr int64_t LOW_TIME_BUDGET_FLOOR_MS = 10;
 // shares of the time left.
 constexpr int64_t HARD_LIMIT_SOFT_LIMITS = 3;
 constexpr int64_t HARD_LIMIT_TIME_LEFT_SHARE = 5;
-// A managed turn shares the clock over at least this many moves: one move in
-// 20 of the empty cells would leave a single move, the whole clock, on a
-// small board or among a large one's last cells.
+// A managed turn shares the clock over at least this many moves: a large
+// number of empty cells a move would leave a single move, the whole clock,
+// on a small board or among a large one's last cells.
 constexpr int32_t MANAGED_MIN_MOVES_LEFT = 3;
 
 // Below the floor and the margin together the floor would reach past the
@@ -31,12 +31,16 @@ int64_t turn_cap(int32_t timeout_turn, int32_t turn_margin) {
                                                     : static_cast<int64_t>(timeout_turn) - turn_margin;
 }
 
-}  // namespace
+// The moves the time left is shared over: one per empty_cells_per_own_move
+// of the empty cells, an odd number, and min_moves at least.
+int32_t moves_left(int32_t empty_cells, int32_t empty_cells_per_own_move, int32_t min_moves) {
+    return std::max((empty_cells / empty_cells_per_own_move) | 1, min_moves);
+}
 
-int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin,
-                    int32_t empty_cells_per_own_move) {
-    const int32_t moves_left = (empty_cells / empty_cells_per_own_move) | 1;
-    const int64_t share = time_left / moves_left;
+// An even share of time_left over the moves, within the turn limit and
+// above the floor.
+int32_t share_budget(int32_t moves, int32_t time_left, int32_t timeout_turn, int32_t turn_margin) {
+    const int64_t share = time_left / moves;
     const int64_t limit = turn_cap(timeout_turn, turn_margin);
     const int64_t cap = std::min<int64_t>(limit, share);
     int64_t floor = time_left > LOW_TIME_LEFT_MS ? BUDGET_FLOOR_MS : LOW_TIME_BUDGET_FLOOR_MS;
@@ -44,10 +48,17 @@ int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn
     return static_cast<int32_t>(std::max(floor, cap));
 }
 
+}  // namespace
+
+int32_t turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin,
+                    int32_t empty_cells_per_own_move) {
+    return share_budget(moves_left(empty_cells, empty_cells_per_own_move, 1), time_left, timeout_turn, turn_margin);
+}
+
 TurnBudget managed_turn_budget(int32_t empty_cells, int32_t time_left, int32_t timeout_turn, int32_t turn_margin,
                                int32_t empty_cells_per_own_move) {
-    const int32_t counted = std::max(empty_cells, MANAGED_MIN_MOVES_LEFT * empty_cells_per_own_move);
-    const int32_t soft = turn_budget(counted, time_left, timeout_turn, turn_margin, empty_cells_per_own_move);
+    const int32_t soft = share_budget(moves_left(empty_cells, empty_cells_per_own_move, MANAGED_MIN_MOVES_LEFT),
+                                      time_left, timeout_turn, turn_margin);
     const int64_t stretch = std::min(HARD_LIMIT_SOFT_LIMITS * soft, int64_t{time_left} / HARD_LIMIT_TIME_LEFT_SHARE);
     const int64_t hard = std::min(turn_cap(timeout_turn, turn_margin), stretch);
     return {soft, static_cast<int32_t>(std::max<int64_t>(soft, hard))};

@@ -83,7 +83,7 @@ def main():
             lost.setdefault((path, p.line), []).append((c, k))
 
     for path, positions in suites.items():
-        kept_lines = {}
+        replaced = {}
         dropped = changed = 0
         for p in positions:
             gone = lost.get((path, p.line), [])
@@ -94,18 +94,18 @@ def main():
             p.good = [c for c in p.good if c not in gone_cells]
             if p.good:
                 changed += 1
-                kept_lines[p.line] = format_position(p)
+                replaced[p.line] = format_position(p)
                 print("%s:%d: not saving: %s" % (path, p.line, what))
             else:
                 dropped += 1
-                kept_lines[p.line] = None
+                replaced[p.line] = None
                 print("%s:%d: dropped, every saving cell loses: %s" % (path, p.line, what))
         print("%s: %d defend positions, %d relabelled, %d dropped" %
               (path, sum(1 for p in positions if p.kind == "defend"), changed, dropped))
-        if args.write and kept_lines:
+        if args.write and replaced:
             note = ("# Saving cells rechecked by tools/suites/recheck-tactics.py (%s,\n# %d ms a search): "
                     "%d relabelled, %d dropped." % (" and ".join(args.engine), args.time_ms, changed, dropped))
-            rewrite_suite(path, kept_lines, note)
+            rewrite_suite(path, replaced, note)
 
 
 if __name__ == "__main__":

@@ -133,6 +133,7 @@ MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_ROOT_SEARCH)
 CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
                       const SearchOptions& options, SearchState& state, const RootListener& listener) {
     tt_clear(table);
+    tt_use_slots(table, options.table_slots_per_ms * int64_t{limits.budget});
     SearchContext c{pos, table, limits, options, state, listener};
     return with_rule(rule, [&](auto r) { return root_search<decltype(r)::value>(c); });
 }

@@ -32,6 +32,10 @@ struct SearchOptions {
     // players end long before the board fills, so a larger number spends the
     // clock sooner.
     int32_t empty_cells_per_own_move = CLASSIC_EMPTY_CELLS_PER_OWN_MOVE;
+    // Slots of the table a think may index for each ms of its hard limit;
+    // 0 indexes the whole table. About what the search can fill: a larger
+    // share only costs a new process page supply for entries never written.
+    int32_t table_slots_per_ms = 0;
 };
 
 enum class SearchMode { DEFAULT, CLASSIC };
@@ -42,7 +46,8 @@ constexpr SearchOptions DEFAULT_SEARCH{.root_threats = true,
                                        .threat_defence = true,
                                        .inner_vct = true,
                                        .managed_time = true,
-                                       .empty_cells_per_own_move = 20};
+                                       .empty_cells_per_own_move = 20,
+                                       .table_slots_per_ms = 2048};
 
 constexpr const SearchOptions& search_options(SearchMode mode) {
     return mode == SearchMode::CLASSIC ? CLASSIC_SEARCH : DEFAULT_SEARCH;

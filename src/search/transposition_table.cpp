@@ -12,6 +12,8 @@ constexpr int64_t ENTRY_BYTES = static_cast<int64_t>(sizeof(TTEntry));
 // forgotten within 32768 searches, long before its generation can return.
 constexpr uint32_t LAST_GENERATION = 0xFFFF;
 constexpr uint64_t SEARCHES_PER_SWEEP = 32768;
+// A search that indexes only part of the table uses this many slots at least.
+constexpr uint64_t MIN_USED_SLOTS = 4096;
 
 // Only entries of the current search count; the empty board's key is 0, so
 // the all-zero entry must not be taken for it.
@@ -54,6 +56,7 @@ void tt_free(TranspositionTable& table) {
         release_zeroed_pages(table.entries, static_cast<uint64_t>(table.size_bytes));
     table.entries = &table.fallback_entry;
     table.mask = 0;
+    table.slot_mask = 0;
     table.size_bytes = ENTRY_BYTES;
     table.sweep_next = 0;
 }
@@ -80,6 +83,7 @@ int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limi
         if (entries) {
             table.entries = entries;
             table.mask = (uint64_t{1} << bits) - 1;
+            table.slot_mask = table.mask;
             table.size_bytes = ENTRY_BYTES << bits;
             return table.size_bytes;
         }
@@ -90,6 +94,12 @@ int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limi
 void tt_clear(TranspositionTable& table) {
     table.generation = table.generation == LAST_GENERATION ? 1 : static_cast<uint16_t>(table.generation + 1);
     forget_next_slice(table);
+}
+
+void tt_use_slots(TranspositionTable& table, int64_t slots) {
+    uint64_t used = MIN_USED_SLOTS;
+    while (used < static_cast<uint64_t>(slots) && used <= table.mask) used *= 2;
+    table.slot_mask = slots <= 0 || used > table.mask ? table.mask : used - 1;
 }
 
 void tt_touch_all(TranspositionTable& table) {

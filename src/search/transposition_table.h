@@ -47,6 +47,11 @@ struct TranspositionTable {
     TTEntry fallback_entry{};
     TTEntry* entries = &fallback_entry;
     uint64_t mask = 0;
+    // The slots a search indexes: the whole table, or the first of them. The
+    // kernel supplies a page on its first write, which costs far more than a
+    // node, so a short think in a new process spreads over no more pages
+    // than it can fill.
+    uint64_t slot_mask = 0;
     int64_t size_bytes = static_cast<int64_t>(sizeof(TTEntry));
     int64_t last_limit = 0;
     bool sized_once = false;
@@ -65,8 +70,12 @@ void tt_free(TranspositionTable& table);
 // operating system supplying them (benchmarks only; a search never needs it).
 void tt_touch_all(TranspositionTable& table);
 
+// Index the first slots, at least a few thousand, or all of them when
+// slots is 0 or covers the table; for the search about to start.
+void tt_use_slots(TranspositionTable& table, int64_t slots);
+
 inline TTEntry& tt_slot(const TranspositionTable& table, uint64_t key) {
-    return table.entries[static_cast<uint32_t>(key) & table.mask];
+    return table.entries[static_cast<uint32_t>(key) & table.slot_mask];
 }
 
 // Start loading the slot of key so that the probe after the move finds it in

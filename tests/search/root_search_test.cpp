@@ -174,6 +174,28 @@ TEST(RootSearch, SpentBudgetStillCompletesTheFirstIteration) {
     EXPECT_GE(nodes, static_cast<uint64_t>(count));  // every root move was searched
 }
 
+// The TestSearch table has 2^19 slots: a 100 ms think of the default search
+// indexes 2^18 of them, an unlimited think and the classic search all.
+TEST(RootSearch, AShortThinkIndexesTheSlotsItCanFill) {
+    TextBoard b = quiet_board();
+    const auto search = std::make_unique<TestSearch>();
+    search->limits.max_depth = 3;
+    const struct {
+        const SearchOptions& options;
+        int32_t budget_ms;
+        uint64_t slots;
+    } cases[] = {
+        {DEFAULT_SEARCH, 100, uint64_t{1} << 18},
+        {DEFAULT_SEARCH, UNREACHED_BUDGET_MS, uint64_t{1} << 19},
+        {CLASSIC_SEARCH, 100, uint64_t{1} << 19},
+    };
+    for (const auto& t : cases) {
+        start_turn_clock(search->limits, t.budget_ms);
+        search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, t.options, search->state);
+        EXPECT_EQ(search->table.slot_mask + 1, t.slots) << t.budget_ms;
+    }
+}
+
 // The node limit counts from each search's start and stops within one clock
 // check of it. The classic search answers the last completed iteration's
 // move; under managed time a stopped iteration's best finished move counts,

@@ -41,6 +41,37 @@ TEST_F(TableSizing, WantedSizeMemoryLimitAndFallback) {
     EXPECT_EQ(tt_entry_count(table), int64_t{1} << 20);
 }
 
+TEST_F(TableSizing, ASearchMayIndexOnlyTheFirstSlots) {
+    hash_size = 1 << 20;  // 2^20 entries once the limit below cuts it
+    tt_resize(table, hash_size, (int64_t{48} << 20) + working_set_bytes() + (8 << 20));
+    ASSERT_EQ(tt_entry_count(table), int64_t{1} << 20);
+    const struct {
+        int64_t slots;
+        uint64_t used;
+    } cases[] = {
+        {0, 1 << 20},        // no share: the whole table
+        {1, 4096},           // a floor for the shortest thinks
+        {5000, 8192},        // a power of two that holds them
+        {1 << 18, 1 << 18},  //
+        {3 << 20, 1 << 20},  // never past the end
+    };
+    for (const auto& t : cases) {
+        tt_use_slots(table, t.slots);
+        EXPECT_EQ(table.slot_mask + 1, t.used) << t.slots;
+    }
+    // A key above the slots in use lands inside them.
+    tt_use_slots(table, 4096);
+    tt_clear(table);
+    const uint64_t key = (uint64_t{7} << 40) | 0xABCDEu;
+    tt_store(table, key, 3, 42, BOUND_EXACT, nullptr, 0);
+    EXPECT_EQ(&tt_slot(table, key), &table.entries[0xABCDEu & 4095]);
+    EXPECT_EQ(tt_probe(table, key, 3, -100, 100), 42);
+    // A resize gives the next search the whole new table.
+    tt_resize(table, hash_size, (int64_t{48} << 19) + working_set_bytes() + (8 << 20));
+    EXPECT_EQ(tt_entry_count(table), int64_t{1} << 19);
+    EXPECT_EQ(table.slot_mask, table.mask);
+}
+
 TEST_F(TableSizing, WantedSizeIsFormedIn64Bits) {
     hash_size = 2147483647;  // * 1024 overflows 32 bits
     // A first sizing lets an emulator's own memory settle before the working

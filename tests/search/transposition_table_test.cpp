@@ -52,7 +52,7 @@ TEST_F(TableSizing, ASearchMayIndexOnlyTheFirstSlots) {
         {0, 1 << 20},        // no share: the whole table
         {1, 4096},           // a floor for the shortest thinks
         {5000, 8192},        // a power of two that holds them
-        {1 << 18, 1 << 18},  //
+        {1 << 18, 1 << 18},  // exactly a power of two
         {3 << 20, 1 << 20},  // never past the end
     };
     for (const auto& t : cases) {

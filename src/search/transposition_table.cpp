@@ -1,5 +1,8 @@
 #include "search/transposition_table.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "core/platform.h"
 
 namespace {
@@ -97,9 +100,8 @@ void tt_clear(TranspositionTable& table) {
 }
 
 void tt_use_slots(TranspositionTable& table, int64_t slots) {
-    uint64_t used = MIN_USED_SLOTS;
-    while (used < static_cast<uint64_t>(slots) && used <= table.mask) used *= 2;
-    table.slot_mask = slots <= 0 || used > table.mask ? table.mask : used - 1;
+    const uint64_t used = slots <= 0 ? 0 : std::max(MIN_USED_SLOTS, std::bit_ceil(static_cast<uint64_t>(slots)));
+    table.slot_mask = used == 0 || used > table.mask ? table.mask : used - 1;
 }
 
 void tt_touch_all(TranspositionTable& table) {

@@ -62,9 +62,10 @@ def main():
         return r.move
 
     def verify(item):
+        """(note, whether the reply is shown to win) for a missed reply."""
         _, p, move = item
         if move is None or args.verify_depth <= 0:
-            return ""
+            return "", False
         engine = engines.get()
         try:
             result, k, finished, _ = follow_outcome(
@@ -76,10 +77,10 @@ def main():
         # or farther win can be missing, and a miss is then the suite's fault.
         if p.kind == "win" and result == "loss":
             return " (the reply wins as well: the opponent's loss in %d at depth %d; not in the labels)" % (
-                k, args.verify_depth)
+                k, args.verify_depth), True
         if p.kind == "defend" and result == "win":
-            return " (confirmed: the opponent then wins in %d)" % k
-        return " (depth %d: %s)" % (args.verify_depth, "nothing proven" if finished else "search cut by time")
+            return " (confirmed: the opponent then wins in %d)" % k, False
+        return " (depth %d: %s)" % (args.verify_depth, "nothing proven" if finished else "search cut by time"), False
 
     start = time.time()
     try:
@@ -110,13 +111,17 @@ def main():
             if (rule, kind) in tally:
                 cols.append("%s %s" % (kind, share(*tally[(rule, kind)])))
         print("%-9s  %s" % (rule, "   ".join(cols)))
+    wins_too = sum(1 for path, p, _ in missed if notes[(path, p.line)][1])
+    if args.verify_depth > 0 and ("total", "win") in tally:
+        h, n = tally[("total", "win")]
+        print("must-win, counting the replies verified to win as well: %s" % share(h + wins_too, n))
     if missed:
         print("missed:")
     for path, p, move in missed:
         played = cell_text(move) if move else "nothing"
         print("  %s:%d %s %s %dx%d played %s, expected %s%s" % (
             os.path.relpath(path), p.line, p.rule, p.kind, p.width, p.height, played,
-            " ".join(cell_text(c) for c in p.good), notes[(path, p.line)]))
+            " ".join(cell_text(c) for c in p.good), notes[(path, p.line)][0]))
         if args.show:
             print(board_text(p.stones, p.width, p.height, p.good))
 

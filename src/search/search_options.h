@@ -47,7 +47,7 @@ constexpr SearchOptions DEFAULT_SEARCH{.root_threats = true,
                                        .inner_vct = true,
                                        .managed_time = true,
                                        .empty_cells_per_own_move = 20,
-                                       .table_slots_per_ms = 2048};
+                                       .table_slots_per_ms = 1024};
 
 constexpr const SearchOptions& search_options(SearchMode mode) {
     return mode == SearchMode::CLASSIC ? CLASSIC_SEARCH : DEFAULT_SEARCH;

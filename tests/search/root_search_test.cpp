@@ -175,7 +175,7 @@ TEST(RootSearch, SpentBudgetStillCompletesTheFirstIteration) {
 }
 
 // The TestSearch table has 2^19 slots: a 100 ms think of the default search
-// indexes 2^18 of them, an unlimited think and the classic search all.
+// indexes 2^17 of them, an unlimited think and the classic search all.
 TEST(RootSearch, AShortThinkIndexesTheSlotsItCanFill) {
     TextBoard b = quiet_board();
     const auto search = std::make_unique<TestSearch>();
@@ -185,7 +185,7 @@ TEST(RootSearch, AShortThinkIndexesTheSlotsItCanFill) {
         int32_t budget_ms;
         uint64_t slots;
     } cases[] = {
-        {DEFAULT_SEARCH, 100, uint64_t{1} << 18},
+        {DEFAULT_SEARCH, 100, uint64_t{1} << 17},
         {DEFAULT_SEARCH, UNREACHED_BUDGET_MS, uint64_t{1} << 19},
         {CLASSIC_SEARCH, 100, uint64_t{1} << 19},
     };

@@ -100,8 +100,10 @@ void tt_clear(TranspositionTable& table) {
 }
 
 void tt_use_slots(TranspositionTable& table, int64_t slots) {
-    const uint64_t used = slots <= 0 ? 0 : std::max(MIN_USED_SLOTS, std::bit_ceil(static_cast<uint64_t>(slots)));
-    table.slot_mask = used == 0 || used > table.mask ? table.mask : used - 1;
+    table.slot_mask = table.mask;
+    if (slots <= 0) return;
+    const uint64_t used = std::max(MIN_USED_SLOTS, std::bit_ceil(static_cast<uint64_t>(slots)));
+    if (used <= table.mask) table.slot_mask = used - 1;
 }
 
 void tt_touch_all(TranspositionTable& table) {

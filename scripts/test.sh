@@ -13,6 +13,7 @@ step scripts/check-format.sh
 step scripts/check-layers.sh
 # The committed opening suites: counts, reach and no repeats under symmetry.
 step python3 tools/suites/make-openings.py --self-test
+step python3 tools/suites/sift-openings.py --self-test
 # The tactics suite's format, its parser and the committed suite files.
 step python3 tools/suites/test_tactics_format.py
 step cmake -S . -B build -DCMAKE_BUILD_TYPE=Release

@@ -334,6 +334,7 @@ def main():
     if args.self_test:
         self_test()
         check_suites(args.out_dir)
+        check_suites(os.path.join(args.out_dir, "sensitive"))  # made by sift-openings.py
         return
     os.makedirs(args.out_dir, exist_ok=True)
     log = lambda text: print(text, file=sys.stderr, flush=True)

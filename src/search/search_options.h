@@ -22,6 +22,9 @@ struct SearchOptions {
     // A node near the root first asks the threat solver whether the side to
     // move wins by fours and threes.
     bool inner_vct = false;
+    // Plies a late move's first, null-window search is shortened by; 0 is
+    // none. A move that beats alpha there is searched again at full depth.
+    int32_t late_move_reduction = 0;
     // Iterations start until the turn's soft limit, and one the hard limit
     // stops still plays the best of the root moves it finished.
     bool managed_time = false;
@@ -45,6 +48,7 @@ constexpr SearchOptions DEFAULT_SEARCH{.root_threats = true,
                                        .leaf_vcf = true,
                                        .threat_defence = true,
                                        .inner_vct = true,
+                                       .late_move_reduction = 2,
                                        .managed_time = true,
                                        .empty_cells_per_own_move = 20,
                                        .table_slots_per_ms = 1024};

@@ -122,4 +122,45 @@ TEST(AlphaBeta, RenjuForbiddenBlackMoveLosesBeforeAnyEvaluation) {
     EXPECT_EQ(alpha_beta<RULE_FREESTYLE>(fc, 3, LOSS, WIN, forbidden_move, forbidden_move, WHITE), LOSS);
 }
 
+// The table's move list puts four moves that ignore black's open three
+// first; each loses. The blocks come late, and with alpha out of reach their
+// shorter searches fail low: the node must still answer their bound, not the
+// loss of the moves before them.
+TEST(AlphaBeta, ALateMoveFailingLowInItsShorterSearchStillBoundsTheNode) {
+    TextBoard b = text_board(RULE_FREESTYLE,
+                             {
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "......O........",
+                                 "....*xxX*......",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                                 "...............",
+                             },
+                             WHITE);
+    Position& pos = *b.pos;
+    const auto search = std::make_unique<TestSearch>();
+    constexpr SearchOptions REDUCED{.late_move_reduction = 2};
+    SearchContext c = search->context(pos, REDUCED);
+    const CellIndex moves[] = {cell_index(pos, 0, 0),
+                               cell_index(pos, 14, 0),
+                               cell_index(pos, 0, 14),
+                               cell_index(pos, 14, 14),
+                               b.mark(1),
+                               b.mark(3)};
+    tt_store(search->table, pos.hash_key, 5, 0, BOUND_UPPER, moves, 6);
+    constexpr int32_t OUT_OF_REACH = 5000;
+    const int32_t value = alpha_beta<RULE_FREESTYLE>(c, 5, OUT_OF_REACH, OUT_OF_REACH + 1, b.mark(0), b.mark(2), WHITE);
+    EXPECT_LE(value, OUT_OF_REACH);
+    EXPECT_GT(value, LOSS);
+}
+
 }  // namespace

@@ -22,9 +22,6 @@ constexpr int THREAT_DEFENCE_MIN_DEPTH = 2;
 // solve costs far less than their subtrees, but far more than most nodes.
 constexpr int INNER_VCT_MIN_DEPTH = 7;
 constexpr uint32_t INNER_VCT_BUDGET = 1000;
-// Moves from this one on in a node's list count as late: the first few hold
-// the table's best move, the threats and the blocks.
-constexpr int LATE_MOVE_INDEX = 4;
 
 // Shift slots 0..i-1 back by one and put slot i in front.
 inline void move_to_front(CellIndex* moves, int i) {
@@ -130,9 +127,9 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
         int32_t s;
         // A late move first gets a null-window search a few plies shallower;
         // only one that beats alpha there is searched at the full depth.
-        const int reduction = c.options.late_move_reduction;
-        if (reduction > 0 && i >= LATE_MOVE_INDEX && depth > reduction + 1) {
-            if (!search_child<R>(c, m, side, depth - 1 - reduction, alpha, alpha + 1, true, last, s)) return 0;
+        if (searched_shorter_first(c.options, i, depth)) {
+            const int shorter = depth - 1 - c.options.late_move_reduction;
+            if (!search_child<R>(c, m, side, shorter, alpha, alpha + 1, true, last, s)) return 0;
             if (s <= alpha) {
                 if (s > best) best = s;
                 continue;

@@ -27,7 +27,14 @@ bool search_root_moves(SearchContext& c, RootIteration& it) {
         const CellIndex m = state.root_moves.moves[i];
         int32_t s;
         tell(c, RootEventKind::MOVE_STARTED, m, NO_VALUE, false);
-        if (!search_child<R>(c, m, side, depth - 1, it.alpha, WIN, it.raised, m, s)) return false;
+        // A late move that fails low a few plies shallower keeps that bound.
+        bool failed_low = false;
+        if (c.options.root_late_move_reduction && it.raised && searched_shorter_first(c.options, i, depth)) {
+            const int shorter = depth - 1 - c.options.late_move_reduction;
+            if (!search_child<R>(c, m, side, shorter, it.alpha, it.alpha + 1, true, m, s)) return false;
+            failed_low = s <= it.alpha;
+        }
+        if (!failed_low && !search_child<R>(c, m, side, depth - 1, it.alpha, WIN, it.raised, m, s)) return false;
         const bool won = record_root_value(it, state.next_root_moves, m, s);
         tell(c, RootEventKind::MOVE_SEARCHED, m, s, it.best_move == m);
         if (won) break;

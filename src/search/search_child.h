@@ -7,6 +7,16 @@
 #include "position/move_making.h"
 #include "search/search.h"
 
+// Moves from this one on in a list count as late: the first few hold the
+// table's best move, the threats and the blocks.
+constexpr int LATE_MOVE_INDEX = 4;
+
+// Whether the move at index i of a list, at a node with depth plies left,
+// first gets a null-window search late_move_reduction plies shallower.
+inline bool searched_shorter_first(const SearchOptions& options, int i, int depth) {
+    return options.late_move_reduction > 0 && i >= LATE_MOVE_INDEX && depth > options.late_move_reduction + 1;
+}
+
 // The child's value from the mover's view in value. Answers false when the
 // search was stopped; the position is then left as it stands.
 template <Rule R>

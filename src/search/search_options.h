@@ -25,6 +25,9 @@ struct SearchOptions {
     // Plies a late move's first, null-window search is shortened by; 0 is
     // none. A move that beats alpha there is searched again at full depth.
     int32_t late_move_reduction = 0;
+    // The same shorter first search for the root's late moves, once a root
+    // move has raised alpha.
+    bool root_late_move_reduction = false;
     // Iterations start until the turn's soft limit, and one the hard limit
     // stops still plays the best of the root moves it finished.
     bool managed_time = false;
@@ -49,6 +52,7 @@ constexpr SearchOptions DEFAULT_SEARCH{.root_threats = true,
                                        .threat_defence = true,
                                        .inner_vct = true,
                                        .late_move_reduction = 2,
+                                       .root_late_move_reduction = true,
                                        .managed_time = true,
                                        .empty_cells_per_own_move = 20,
                                        .table_slots_per_ms = 1024};

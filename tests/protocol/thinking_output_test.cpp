@@ -13,7 +13,7 @@ namespace {
 
 // Slow builds (sanitizers) take many times longer for the same depth.
 constexpr int THINK_TIMEOUT_MS = 180000;
-constexpr int DEPTH = 12;
+constexpr int DEPTH = 14;
 constexpr int EXTRA_COMMANDS = 20;
 
 bool is_move(const std::string& line) { return std::regex_match(line, std::regex(R"(\d+,\d+)")); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "position/forbidden.h"
+#include "position/hash_keys.h"
 #include "search/move_choice.h"
 #include "search/move_generation.h"
 #include "search/root_moves.h"
@@ -283,6 +284,44 @@ TEST(RootSearch, WinningRootMoveEndsTheSearchAtOnce) {
         EXPECT_EQ(out.value, WIN);
         EXPECT_EQ(out.depth, 1);
         EXPECT_EQ(out.nodes, options->root_threats ? 0u : 1u);
+    }
+}
+
+// With the root's late moves searched shorter first, an iteration takes a
+// move only at its full-depth value, never at the bound of a shorter null-
+// window search: the table's entry for the best move's position, written by
+// its full search, answers a full-window probe at that depth with the value.
+// In this position a late root move takes the lead at some depths.
+TEST(RootSearch, ALateRootMoveIsTakenAtItsFullDepthValue) {
+    constexpr SearchOptions ROOT_REDUCED{.late_move_reduction = 2, .root_late_move_reduction = true};
+    for (int depth = 4; depth <= 8; ++depth) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth);
+        TextBoard b = text_board(RULE_FREESTYLE,
+                                 {
+                                     "...............",
+                                     "...............",
+                                     "...............",
+                                     "...............",
+                                     "...............",
+                                     "......o........",
+                                     "......x.o......",
+                                     ".....oxx.......",
+                                     "......x.o......",
+                                     ".......o.x.....",
+                                     "...............",
+                                     "...............",
+                                     "...............",
+                                     "...............",
+                                     "...............",
+                                 },
+                                 BLACK);
+        const auto search = std::make_unique<TestSearch>();
+        search->limits.max_depth = depth;
+        const CellIndex move =
+            search_move(*b.pos, RULE_FREESTYLE, search->table, search->limits, ROOT_REDUCED, search->state);
+        ASSERT_NE(move, NO_MOVE);
+        const uint64_t child_key = b.pos->hash_key ^ hash_key(move, BLACK);
+        EXPECT_EQ(-tt_probe(search->table, child_key, depth - 1, LOSS, WIN), search->state.last_value);
     }
 }
 

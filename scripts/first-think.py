@@ -17,6 +17,8 @@ import argparse
 import re
 import statistics
 import subprocess
+import sys
+import threading
 
 # The positions file's rule numbers, and the protocol's.
 PROTOCOL_RULE = {0: 0, 1: 1, 2: 4}
@@ -46,8 +48,14 @@ def first_think(command, position, turn_ms, max_memory):
     lines += ["%d,%d,%d" % (x, y, 1 if colour == side else 2) for x, y, colour in stones]
     lines.append("DONE")
     engine = subprocess.Popen(command, shell=True, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-    engine.stdin.write("\n".join(lines) + "\n")
-    engine.stdin.flush()
+    # An engine that never answers is ended, and its think counts as depth 0.
+    watchdog = threading.Timer(turn_ms / 1000 + 10, engine.kill)
+    watchdog.start()
+    try:
+        engine.stdin.write("\n".join(lines) + "\n")
+        engine.stdin.flush()
+    except OSError:
+        pass  # it has gone already; its output says so
     last = (0, 0, 0)
     for line in engine.stdout:
         match = ITERATION.match(line)
@@ -55,9 +63,17 @@ def first_think(command, position, turn_ms, max_memory):
             last = tuple(int(g) for g in match.groups())
         if MOVE.match(line):
             break
-    engine.stdin.write("END\n")
-    engine.stdin.close()
+        if line.startswith("ERROR"):
+            print("%s: %s" % (command, line.strip()), file=sys.stderr)
+            last = (0, 0, 0)
+            break
+    try:
+        engine.stdin.write("END\n")
+        engine.stdin.close()
+    except OSError:
+        pass  # it has gone already
     engine.wait()
+    watchdog.cancel()
     return last
 
 

@@ -57,15 +57,16 @@ def first_think(command, position, turn_ms, max_memory):
     except OSError:
         pass  # it has gone already; its output says so
     last = (0, 0, 0)
+    answered = False
     for line in engine.stdout:
         match = ITERATION.match(line)
         if match:
             last = tuple(int(g) for g in match.groups())
         if MOVE.match(line):
+            answered = True
             break
         if line.startswith("ERROR"):
             print("%s: %s" % (command, line.strip()), file=sys.stderr)
-            last = (0, 0, 0)
             break
     try:
         engine.stdin.write("END\n")
@@ -74,7 +75,7 @@ def first_think(command, position, turn_ms, max_memory):
         pass  # it has gone already
     engine.wait()
     watchdog.cancel()
-    return last
+    return last if answered else (0, 0, 0)
 
 
 def main():

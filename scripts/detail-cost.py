@@ -18,18 +18,7 @@ import subprocess
 import sys
 import time
 
-
-def read_positions(path):
-    positions = []
-    with open(path, encoding="utf-8") as f:
-        for raw in f:
-            fields = raw.split("#", 1)[0].split()
-            if not fields:
-                continue
-            rule, width, height, side, depth = (int(v) for v in fields[:5])
-            stones = [tuple(int(v) for v in s.split(",")) for s in fields[5:]]
-            positions.append((rule, width, height, side, depth, stones))
-    return positions
+from bench_positions import PROTOCOL_RULE, board_lines, read_positions
 
 
 class Engine:
@@ -48,10 +37,10 @@ class Engine:
         self.send(f"RECTSTART {width},{height}")
         if self.process.stdout.readline().strip() != "OK":
             raise SystemExit("RECTSTART refused")
-        self.send(f"INFO rule {[0, 1, 4][rule]}")
+        self.send(f"INFO rule {PROTOCOL_RULE[rule]}")
         self.send(f"INFO max_depth {depth}")
         self.send("INFO timeout_turn 100000000")
-        board = ["BOARD"] + [f"{x},{y},{3 if code == 3 else 1 if code == side else 2}" for x, y, code in stones]
+        board = ["BOARD"] + board_lines(side, stones)
         self.send("\n".join(board))
         start = time.perf_counter()
         self.send("DONE")

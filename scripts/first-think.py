@@ -20,32 +20,19 @@ import subprocess
 import sys
 import threading
 
-# The positions file's rule numbers, and the protocol's.
-PROTOCOL_RULE = {0: 0, 1: 1, 2: 4}
+from bench_positions import PROTOCOL_RULE, board_lines, read_positions
+
 ITERATION = re.compile(r"MESSAGE depth (\d+) .*nodes (\d+) nps (\d+)")
 MOVE = re.compile(r"^\d+,\d+\s*$")
 
 
-def read_positions(path):
-    positions = []
-    for line in open(path):
-        fields = line.split()
-        if not fields or fields[0].startswith("#"):
-            continue
-        rule, width, height, side = (int(f) for f in fields[:4])
-        stones = [tuple(int(v) for v in s.split(",")) for s in fields[5:]]
-        positions.append((rule, width, height, side, stones))
-    return positions
-
-
 def first_think(command, position, turn_ms, max_memory):
     """The last completed iteration (depth, nodes, nps) of one new process's think."""
-    rule, width, height, side, stones = position
+    rule, width, height, side, _, stones = position
     start = "START %d" % width if width == height else "RECTSTART %d,%d" % (width, height)
     lines = [start, "INFO rule %d" % PROTOCOL_RULE[rule], "INFO timeout_match 0",
              "INFO timeout_turn %d" % turn_ms, "INFO show_detail 2", "INFO max_memory %d" % max_memory, "BOARD"]
-    # BOARD marks the stones of the side to move 1 and the opponent's 2.
-    lines += ["%d,%d,%d" % (x, y, 1 if colour == side else 2) for x, y, colour in stones]
+    lines += board_lines(side, stones)
     lines.append("DONE")
     engine = subprocess.Popen(command, shell=True, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     # An engine that never answers is ended, and its think counts as depth 0.

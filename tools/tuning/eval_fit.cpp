@@ -4,10 +4,13 @@
 // move's view by logistic regression on those tallies.
 //
 //   eval_fit --rule 0|1|2 --size N --openings FILE [--games N] [--nodes N]
-//            [--random-moves K] [--seed S] [--classic] [--threat-free] [--data FILE]
+//            [--random-moves K] [--seed S] [--classic] [--threat-free] [--shapes] [--data FILE]
+//   eval_fit --samples FILE [--shapes] [--ridge L]
 //
 // --threat-free keeps only positions with no three or four of either colour,
-// where the tallies describe shape rather than a fight under way.
+// where the tallies describe shape rather than a fight under way. --shapes
+// fits the pattern classes of the stones' lines instead of the tallies, and
+// --samples refits the samples an earlier run wrote with --data.
 // Each game starts from an opening of the suite (in turn) and K random moves
 // next to the stones, so that games from one opening differ. It prints the
 // log-loss of the classic evaluation's score difference alone beside that of
@@ -100,8 +103,41 @@ void tally_features(const Position& pos, Rule rule, int side, double* f) {
     f[OPPONENT_FOURS] = opp.category_count[CAT_FOUR] + opp.category_count[CAT_FOUR_THREE];
 }
 
+// The pattern classes a stone can hold in a line of a quiet position, each a
+// feature of its own: the side to move's stones and directions of that class
+// less the opponent's. A last feature says whether black is to move: the
+// colour decides much of a game, and the side to move has one stone fewer
+// when white, so without it the classes' weights would stand in for it.
+constexpr PatternClass SHAPE_CLASSES[] = {FOUR_B, THREE_A, THREE_B, THREE_C, THREE_D, TWO_A, TWO_B, TWO_C, TWO_D,
+                                          TWO_E,  TWO_F,   TWO_G,   TWO_H,   ONE_A,   ONE_B, ONE_C, ONE_D, ONE_E};
+constexpr int SHAPE_CLASS_COUNT = sizeof(SHAPE_CLASSES) / sizeof(SHAPE_CLASSES[0]);
+constexpr int SHAPE_COUNT = SHAPE_CLASS_COUNT + 1;
+constexpr const char* SHAPE_NAMES[SHAPE_COUNT] = {
+    "four B", "three A", "three B", "three C", "three D", "two A", "two B", "two C", "two D",        "two E",
+    "two F",  "two G",   "two H",   "one A",   "one B",   "one C", "one D", "one E", "black to move"};
+
+void shape_features(const Position& pos, Rule rule, int side, double* f) {
+    int count[4][PATTERN_CLASS_COUNT] = {};
+    with_rule(rule, [&](auto r) {
+        constexpr Rule R = decltype(r)::value;
+        for (int i = 0; i < pos.stone_count; ++i) {
+            const int colour = pos.stones[i].code;
+            if (colour != BLACK && colour != WHITE) continue;
+            const LineEntry* table = line_table_for<R>(colour);
+            const CellState& state = pos.cells[pos.stones[i].cell];
+            for (int d = 0; d < 4; ++d) ++count[colour][table[line_code(state, d, colour)].patternClass];
+        }
+    });
+    for (int k = 0; k < SHAPE_CLASS_COUNT; ++k)
+        f[k] = count[side][SHAPE_CLASSES[k]] - count[side ^ 3][SHAPE_CLASSES[k]];
+    f[SHAPE_CLASS_COUNT] = side == BLACK;
+}
+
+constexpr int MAX_FEATURES = FEATURE_COUNT > SHAPE_COUNT ? FEATURE_COUNT : SHAPE_COUNT;
+
 struct Sample {
-    double features[FEATURE_COUNT];
+    double features[MAX_FEATURES];
+    double score_difference;
     double outcome;  // 1 the side to move won, 0 it lost, 0.5 a draw
 };
 
@@ -114,8 +150,11 @@ struct Options {
     unsigned seed = 1;
     bool classic = false;
     bool threat_free = false;
+    bool shapes = false;  // fit the shape classes instead of the tallies
     const char* openings = nullptr;
     const char* data = nullptr;
+    const char* samples = nullptr;  // read a --data file instead of playing
+    double ridge = 1e-7;            // per sample, on every weight but the intercept
 };
 
 struct Player {
@@ -180,7 +219,9 @@ void play_game(Player& p, const Options& o, const referee::Opening& opening, std
         if (eval != WIN && eval != LOSS && (!o.threat_free || !has_threats(pos))) {
             Seen s{};
             s.side = side;
-            tally_features(pos, o.rule, side, s.sample.features);
+            if (o.shapes) shape_features(pos, o.rule, side, s.sample.features);
+            else tally_features(pos, o.rule, side, s.sample.features);
+            s.sample.score_difference = pos.tally[side].score - pos.tally[side ^ 3].score;
             seen.push_back(s);
         }
         start_turn_clock(p.limits, UNREACHED_BUDGET_MS);
@@ -201,51 +242,54 @@ void play_game(Player& p, const Options& o, const referee::Opening& opening, std
 
 double sigmoid(double x) { return 1 / (1 + std::exp(-x)); }
 
-// Mean log-loss of the weights w over the samples, features restricted to mask.
-double log_loss(const std::vector<Sample>& samples, const double* w, const bool* mask) {
+// The first n features of a sample, or its score difference alone when n is 0.
+inline double feature(const Sample& s, int n, int i) { return n == 0 ? s.score_difference : s.features[i]; }
+
+// Mean log-loss of the weights w (n features, or the score difference alone
+// when n is 0, then the intercept) over the samples.
+double log_loss(const std::vector<Sample>& samples, const std::vector<double>& w, int n) {
+    const int used = n == 0 ? 1 : n;
     double sum = 0;
     for (const Sample& s : samples) {
-        double z = w[FEATURE_COUNT];
-        for (int i = 0; i < FEATURE_COUNT; ++i)
-            if (mask[i]) z += w[i] * s.features[i];
+        double z = w[used];
+        for (int i = 0; i < used; ++i) z += w[i] * feature(s, n, i);
         const double p = std::fmin(std::fmax(sigmoid(z), 1e-9), 1 - 1e-9);
         sum -= s.outcome * std::log(p) + (1 - s.outcome) * std::log(1 - p);
     }
     return sum / static_cast<double>(samples.size());
 }
 
-// Newton's method on the features in mask plus an intercept (w[FEATURE_COUNT]).
-void fit(const std::vector<Sample>& samples, const bool* mask, double* w) {
-    constexpr int N = FEATURE_COUNT + 1;
-    for (int i = 0; i < N; ++i) w[i] = 0;
+// Newton's method on the features (as log_loss reads them) plus an intercept.
+std::vector<double> fit(const std::vector<Sample>& samples, int n, double ridge) {
+    const int used = n == 0 ? 1 : n;
+    const int N = used + 1;
+    std::vector<double> w(N, 0.0);
     for (int iteration = 0; iteration < 25; ++iteration) {
-        double gradient[N] = {};
-        double hessian[N][N] = {};
+        std::vector<std::vector<double>> a(N, std::vector<double>(N + 1, 0.0));
+        std::vector<double> x(N);
         for (const Sample& s : samples) {
-            double x[N];
-            for (int i = 0; i < FEATURE_COUNT; ++i) x[i] = mask[i] ? s.features[i] : 0;
-            x[FEATURE_COUNT] = 1;
+            for (int i = 0; i < used; ++i) x[i] = feature(s, n, i);
+            x[used] = 1;
             double z = 0;
             for (int i = 0; i < N; ++i) z += w[i] * x[i];
             const double p = sigmoid(z);
             for (int i = 0; i < N; ++i) {
-                gradient[i] += (p - s.outcome) * x[i];
-                for (int j = 0; j < N; ++j) hessian[i][j] += p * (1 - p) * x[i] * x[j];
+                a[i][N] += (p - s.outcome) * x[i];
+                for (int j = 0; j < N; ++j) a[i][j] += p * (1 - p) * x[i] * x[j];
             }
         }
-        // A small ridge keeps unused and rare features solvable.
-        for (int i = 0; i < N; ++i) hessian[i][i] += 1e-7 * static_cast<double>(samples.size()) + 1e-6;
-        // Solve hessian * step = gradient by Gaussian elimination.
-        double a[N][N + 1];
+        // The ridge keeps unused and rare features solvable, and rare ones small.
         for (int i = 0; i < N; ++i) {
-            for (int j = 0; j < N; ++j) a[i][j] = hessian[i][j];
-            a[i][N] = gradient[i];
+            const double penalty = (i < used ? ridge : 1e-7) * static_cast<double>(samples.size());
+            a[i][i] += penalty + 1e-6;
+            if (i < used) a[i][N] += penalty * w[i];
         }
+        // Solve hessian * step = gradient by Gauss-Jordan elimination.
         for (int col = 0; col < N; ++col) {
             int pivot = col;
             for (int r = col + 1; r < N; ++r)
                 if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
-            for (int k = 0; k <= N; ++k) std::swap(a[col][k], a[pivot][k]);
+            std::swap(a[col], a[pivot]);
             for (int r = 0; r < N; ++r) {
                 if (r == col || a[col][col] == 0) continue;
                 const double f = a[r][col] / a[col][col];
@@ -255,14 +299,23 @@ void fit(const std::vector<Sample>& samples, const bool* mask, double* w) {
         for (int i = 0; i < N; ++i)
             if (a[i][i] != 0) w[i] -= a[i][N] / a[i][i];
     }
+    return w;
 }
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (std::strcmp(arg, "--classic") == 0 || std::strcmp(arg, "--threat-free") == 0) {
-            (arg[2] == 'c' ? o.classic : o.threat_free) = true;
+        if (std::strcmp(arg, "--classic") == 0) {
+            o.classic = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--threat-free") == 0) {
+            o.threat_free = true;
+            continue;
+        }
+        if (std::strcmp(arg, "--shapes") == 0) {
+            o.shapes = true;
             continue;
         }
         if (!value) return false;
@@ -275,9 +328,59 @@ bool parse(int argc, char** argv, Options& o) {
         else if (std::strcmp(arg, "--seed") == 0) o.seed = static_cast<unsigned>(std::atoi(value));
         else if (std::strcmp(arg, "--openings") == 0) o.openings = value;
         else if (std::strcmp(arg, "--data") == 0) o.data = value;
+        else if (std::strcmp(arg, "--samples") == 0) o.samples = value;
+        else if (std::strcmp(arg, "--ridge") == 0) o.ridge = std::atof(value);
         else return false;
     }
-    return o.openings && o.rule >= RULE_FREESTYLE && o.rule <= RULE_RENJU && o.size >= 5 && o.size <= 32;
+    return (o.openings || o.samples) && o.rule >= RULE_FREESTYLE && o.rule <= RULE_RENJU && o.size >= 5 && o.size <= 32;
+}
+
+// Samples of a --data file: outcome, score difference, then count features,
+// one sample a line. A line with another number of fields fails the read.
+bool read_samples(const char* path, int count, std::vector<Sample>& samples) {
+    std::FILE* in = std::fopen(path, "r");
+    if (!in) return false;
+    char line[1024];
+    bool ok = true;
+    while (ok && std::fgets(line, sizeof line, in)) {
+        Sample s{};
+        double field[MAX_FEATURES + 2];
+        int fields = 0;
+        char* end = line;
+        for (char* at = line; fields < MAX_FEATURES + 2; at = end) {
+            const double v = std::strtod(at, &end);
+            if (end == at) break;
+            field[fields++] = v;
+        }
+        ok = fields == count + 2;
+        if (!ok) break;
+        s.outcome = field[0];
+        s.score_difference = field[1];
+        for (int i = 0; i < count; ++i) s.features[i] = field[i + 2];
+        samples.push_back(s);
+    }
+    std::fclose(in);
+    return ok;
+}
+
+bool play_games(const Options& o, std::vector<Sample>& samples) {
+    std::vector<referee::Opening> openings;
+    std::string error;
+    if (!referee::read_openings(o.openings, openings, error) || openings.empty()) {
+        std::fprintf(stderr, "%s\n", error.empty() ? "no openings" : error.c_str());
+        return false;
+    }
+    init_pattern_tables();
+    make_hash_keys();
+    const auto player = std::make_unique<Player>();
+    build_geometry(player->geometry, o.size, o.size);
+    tt_resize(player->table, 64 * 1024, 0);
+    std::mt19937 rng(o.seed);
+    for (int g = 0; g < o.games; ++g) {
+        play_game(*player, o, openings[static_cast<size_t>(g) % openings.size()], rng, samples);
+        if ((g + 1) % 100 == 0) std::fprintf(stderr, "%d games, %zu positions\n", g + 1, samples.size());
+    }
+    return true;
 }
 
 }  // namespace
@@ -287,54 +390,54 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr,
                      "usage: eval_fit --rule 0|1|2 --size N --openings FILE [--games N] [--nodes N] "
-                     "[--random-moves K] [--seed S] [--classic] [--threat-free] [--data FILE]\n");
+                     "[--random-moves K] [--seed S] [--classic] [--threat-free] [--shapes] [--data FILE]\n"
+                     "       eval_fit --samples FILE [--shapes] [--ridge L]\n");
         return 2;
     }
-    std::vector<referee::Opening> openings;
-    std::string error;
-    if (!referee::read_openings(o.openings, openings, error) || openings.empty()) {
-        std::fprintf(stderr, "%s\n", error.empty() ? "no openings" : error.c_str());
-        return 2;
-    }
-    init_pattern_tables();
-    make_hash_keys();
-    const auto player = std::make_unique<Player>();
-    build_geometry(player->geometry, o.size, o.size);
-    tt_resize(player->table, 64 * 1024, 0);
-
-    std::mt19937 rng(o.seed);
+    const int count = o.shapes ? SHAPE_COUNT : FEATURE_COUNT;
     std::vector<Sample> samples;
-    for (int g = 0; g < o.games; ++g) {
-        play_game(*player, o, openings[static_cast<size_t>(g) % openings.size()], rng, samples);
-        if ((g + 1) % 100 == 0) std::fprintf(stderr, "%d games, %zu positions\n", g + 1, samples.size());
+    if (o.samples) {
+        if (!read_samples(o.samples, count, samples)) {
+            std::fprintf(stderr, "%s is not a file of samples with %d features\n", o.samples, count);
+            return 2;
+        }
+    } else if (!play_games(o, samples)) {
+        return 2;
     }
     if (samples.empty()) {
         std::fprintf(stderr, "no quiet positions\n");
         return 1;
     }
+    const char* const* names = o.shapes ? SHAPE_NAMES : FEATURE_NAMES;
     if (o.data) {
         std::FILE* out = std::fopen(o.data, "w");
         for (const Sample& s : samples) {
-            std::fprintf(out, "%.1f", s.outcome);
-            for (double f : s.features) std::fprintf(out, " %g", f);
+            std::fprintf(out, "%.1f %g", s.outcome, s.score_difference);
+            for (int i = 0; i < count; ++i) std::fprintf(out, " %g", s.features[i]);
             std::fprintf(out, "\n");
         }
         std::fclose(out);
     }
 
-    bool score_only[FEATURE_COUNT] = {};
-    score_only[0] = true;
-    bool all[FEATURE_COUNT];
-    for (bool& b : all) b = true;
-    double w_score[FEATURE_COUNT + 1], w_all[FEATURE_COUNT + 1];
-    fit(samples, score_only, w_score);
-    fit(samples, all, w_all);
-    std::printf("%zu positions from %d games\n", samples.size(), o.games);
-    std::printf("log-loss: score difference %.5f, all tallies %.5f\n", log_loss(samples, w_score, score_only),
-                log_loss(samples, w_all, all));
-    std::printf("score difference alone: weight %.5f, intercept %.4f\n", w_score[0], w_score[FEATURE_COUNT]);
-    std::printf("all tallies, in units of the score difference's weight:\n");
-    for (int i = 0; i < FEATURE_COUNT; ++i) std::printf("  %-22s %8.2f\n", FEATURE_NAMES[i], w_all[i] / w_all[0]);
-    std::printf("  %-22s %8.2f\n", "intercept", w_all[FEATURE_COUNT] / w_all[0]);
+    // The last fifth of the games' samples is kept out of the fit, to show
+    // what the weights predict of positions they were not fitted on.
+    const std::vector<Sample> fitted(samples.begin(), samples.begin() + static_cast<long>(samples.size() * 4 / 5));
+    const std::vector<Sample> held(samples.begin() + static_cast<long>(fitted.size()), samples.end());
+    const std::vector<double> w_score = fit(fitted, 0, 0);
+    const std::vector<double> w_all = fit(fitted, count, o.ridge);
+    const char* what = o.shapes ? "shapes" : "tallies";
+    std::printf("%zu positions, %zu fitted and %zu held out\n", samples.size(), fitted.size(), held.size());
+    std::printf("log-loss fitted: score difference %.5f, all %s %.5f\n", log_loss(fitted, w_score, 0), what,
+                log_loss(fitted, w_all, count));
+    if (!held.empty())
+        std::printf("log-loss held out: score difference %.5f, all %s %.5f\n", log_loss(held, w_score, 0), what,
+                    log_loss(held, w_all, count));
+    std::printf("score difference alone: weight %.5f, intercept %.4f\n", w_score[0], w_score[1]);
+    // Shapes in units of the score difference's weight alone, so that they
+    // read as line scores; tallies in units of the fitted score difference's.
+    const double unit = o.shapes ? w_score[0] : w_all[0];
+    std::printf("weights in units of the score difference's:\n");
+    for (int i = 0; i < count; ++i) std::printf("  %-22s %8.2f\n", names[i], w_all[i] / unit);
+    std::printf("  %-22s %8.2f\n", "intercept", w_all[count] / unit);
     return 0;
 }

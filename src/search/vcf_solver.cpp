@@ -33,6 +33,15 @@ struct Solve {
     uint32_t cuts = 0;  // lines ended unknown for depth or stack room: their failures are not proven
 };
 
+// A five point's line holds four stones of the colour, and the end stone
+// away from the point sees it as its one five point, or as one end of an
+// open four: a four, even for Renju black, whose stones between two five
+// points count as forbidden. So a colour with no four has no five point.
+inline bool may_have_five_point(const Position& pos, int colour) {
+    const int32_t* count = pos.tally[colour].category_count;
+    return count[CAT_FOUR_WIN] + count[CAT_FOUR_THREE] + count[CAT_FOUR] > 0;
+}
+
 template <Variant V>
 constexpr int attacker_of(const Solve& v) {
     if constexpr (V == Variant::RENJU_BLACK) return BLACK;
@@ -221,6 +230,7 @@ VcfOutcome solve_from_root(Position& pos, VcfSolver& solver, int attacker, uint3
     int count = 0;
     int defender_fives = 0;
     CellIndex forced = NO_MOVE;
+    const bool defender_may_five = may_have_five_point(pos, defender);
     for (int w = 0, words = candidate_word_count(pos); w < words; ++w) {
         for (uint64_t bits = pos.candidate_bits[w]; bits != 0; bits &= bits - 1) {
             const CellIndex c = static_cast<CellIndex>(w * CELLS_PER_WORD + std::countr_zero(bits));
@@ -235,6 +245,7 @@ VcfOutcome solve_from_root(Position& pos, VcfSolver& solver, int attacker, uint3
             }
             solver.cells[count] = c;
             count += makes_four(threat);
+            if (!defender_may_five) continue;
             read_entries(state, defend_table, defender, e);
             if (threat_of(e) == THREAT_FIVE) {
                 ++defender_fives;

@@ -52,7 +52,7 @@ struct VcfSolver {
 void clear_vcf_solver(VcfSolver& solver);
 
 // Whether attacker, to move, wins by continuous fours, trying at most budget
-// fours. Reads pos.hash_key and the candidate cells (kept by rebuild_position
-// and make_move); the position is unchanged afterwards.
+// fours. Reads pos.hash_key, the candidate cells and the tallies (kept by
+// rebuild_position and make_move); the position is unchanged afterwards.
 template <Rule R>
 VcfOutcome solve_vcf(Position& pos, VcfSolver& solver, int attacker, uint32_t budget);

@@ -231,6 +231,20 @@ const std::vector<VcfCase>& cases() {
           "...x...........", "...............", "..............."},
          BLACK,
          VcfResult::WIN},
+        // Black's row 3 has two separate five points: its middle stones count
+        // the line as forbidden, its end ones as fours. Black makes five first.
+        {"the defender's five points on a forbidden line",
+         RULE_RENJU,
+         {"...............", "...............", "...............", "...x.xxx.x.....", "...............",
+          "...............", "...............", ".....ooo.......", "...............", "..............."},
+         WHITE,
+         VcfResult::NO_WIN},
+        {"white's open four without black's fives",
+         RULE_RENJU,
+         {"...............", "...............", "...............", "...............", "...............",
+          "...............", "...............", ".....ooo.......", "...............", "..............."},
+         WHITE,
+         VcfResult::WIN},
         // Two fours are needed; one is allowed.
         {"the budget runs out before a win", RULE_FREESTYLE, CORNER_FOURS, BLACK, VcfResult::UNKNOWN, 1},
         {"the budget runs out before the proof of no win", RULE_FREESTYLE,

@@ -77,9 +77,13 @@ template <Variant V>
 inline bool is_four_cell(const Solve& v, CellIndex cell) {
     LineEntry e[4];
     read_entries(v.pos.cells[cell], v.attack_table, attacker_of<V>(v), e);
-    const int threat = threat_of(e);
-    assert(threat != THREAT_FIVE);  // a five point of the attacker ends the line before any list is built
-    return makes_four(threat);
+    assert(threat_of(e) != THREAT_FIVE);  // a five point of the attacker ends the line before any list is built
+    if constexpr (V == Variant::RENJU_BLACK) return makes_four(threat_of(e));
+    // Without forbidden shapes and five points, a four in any line is a four.
+    constexpr uint32_t FOURS = (1u << FOUR_A) | (1u << FOUR_B);
+    return (((1u << e[0].patternClass) | (1u << e[1].patternClass) | (1u << e[2].patternClass) |
+             (1u << e[3].patternClass)) &
+            FOURS) != 0;
 }
 
 inline uint32_t next_stamp(VcfSolver& solver) {

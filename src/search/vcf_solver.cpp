@@ -33,15 +33,6 @@ struct Solve {
     uint32_t cuts = 0;  // lines ended unknown for depth or stack room: their failures are not proven
 };
 
-// A five point's line holds four stones of the colour, and the end stone
-// away from the point sees it as its one five point, or as one end of an
-// open four: a four, even for Renju black, whose stones between two five
-// points count as forbidden. So a colour with no four has no five point.
-inline bool may_have_five_point(const Position& pos, int colour) {
-    const int32_t* count = pos.tally[colour].category_count;
-    return count[CAT_FOUR_WIN] + count[CAT_FOUR_THREE] + count[CAT_FOUR] > 0;
-}
-
 template <Variant V>
 constexpr int attacker_of(const Solve& v) {
     if constexpr (V == Variant::RENJU_BLACK) return BLACK;

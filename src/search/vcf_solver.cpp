@@ -219,6 +219,11 @@ VcfOutcome solve_from_root(Position& pos, VcfSolver& solver, int attacker, uint3
     Solve v{pos, solver, attack_table, defend_table, attacker, salt, budget};
     const int defender = attacker ^ 3;
     solver.line.length = 0;
+    // A position proven to have no win, at the root of an earlier solve or
+    // inside one, needs no scan: a failure is stored only where the attacker
+    // has no five point.
+    const uint64_t key = pos.hash_key ^ salt;
+    if (solver.failed[key & (VCF_TABLE_SIZE - 1)] == key) return VcfOutcome{VcfResult::NO_WIN, NO_MOVE, 0};
 
     // The root lists its four cells from the candidates: every four and five
     // point lies within two steps of a stone of its colour.
@@ -250,7 +255,7 @@ VcfOutcome solve_from_root(Position& pos, VcfSolver& solver, int attacker, uint3
     }
     if (defender_fives >= 2) return VcfOutcome{VcfResult::NO_WIN, NO_MOVE, 0};
 
-    const Step step = position_step<V>(v, 0, count, forced, pos.hash_key ^ salt, 0);
+    const Step step = position_step<V>(v, 0, count, forced, key, 0);
     if (step == Step::WIN) return VcfOutcome{VcfResult::WIN, solver.line.moves[0], v.fours};
     solver.line.length = 0;
     const bool proven = step == Step::FAIL && v.cuts == 0;

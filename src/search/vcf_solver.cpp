@@ -80,7 +80,6 @@ inline bool is_four_cell(const Solve& v, CellIndex cell) {
 inline uint32_t next_stamp(VcfSolver& solver) {
     if (++solver.stamp == 0) {
         std::memset(solver.seen, 0, sizeof solver.seen);
-        std::memset(solver.changed, 0, sizeof solver.changed);
         solver.stamp = 1;
     }
     return solver.stamp;
@@ -106,10 +105,9 @@ int child_four_cells(Solve& v, CellIndex four, CellIndex block, int begin, int e
     };
     s.seen[four] = stamp;
     s.seen[block] = stamp;
-    const CellList<32>& near_block = pos.geo->neighbours[block].ray;
-    for (int i = 0; i < near_block.count; ++i) {
-        if constexpr (V == Variant::RENJU_BLACK) consider(near_block.cells[i]);
-        else s.changed[near_block.cells[i]] = stamp;
+    if constexpr (V == Variant::RENJU_BLACK) {
+        const CellList<32>& near_block = pos.geo->neighbours[block].ray;
+        for (int i = 0; i < near_block.count; ++i) consider(near_block.cells[i]);
     }
     // An attacker's stone five steps away can make a would-be five an overline.
     const Geometry& geo = *pos.geo;
@@ -119,12 +117,16 @@ int child_four_cells(Solve& v, CellIndex four, CellIndex block, int begin, int e
         for (int k = 1, last = steps[2 * d]; k <= last; ++k) consider(static_cast<CellIndex>(four + k * step));
         for (int k = 1, last = steps[2 * d + 1]; k <= last; ++k) consider(static_cast<CellIndex>(four - k * step));
     }
+    // The parent's other four cells: the block may have taken some away,
+    // which a second look is cheaper to find than marking its neighbours.
+    // Renju black's were all looked at already.
     for (int i = begin; i < end; ++i) {
         const CellIndex c = cells[i];
         if (s.seen[c] == stamp) continue;
         s.seen[c] = stamp;
         cells[top] = c;
-        top += s.changed[c] != stamp || is_four_cell<V>(v, c);
+        if constexpr (V == Variant::RENJU_BLACK) ++top;
+        else top += is_four_cell<V>(v, c);
     }
     return top;
 }
@@ -268,7 +270,6 @@ void clear_vcf_solver(VcfSolver& solver) {
     solver.line.length = 0;
     std::memset(solver.failed, 0, sizeof solver.failed);
     std::memset(solver.seen, 0, sizeof solver.seen);
-    std::memset(solver.changed, 0, sizeof solver.changed);
     solver.stamp = 0;
 }
 

@@ -43,8 +43,7 @@ struct VcfSolver {
     VcfLine line;  // the win of the latest solve that found one
     uint64_t failed[VCF_TABLE_SIZE];
     uint32_t stamp;
-    uint32_t seen[MAX_CELLS];     // == stamp: handled for the list being built
-    uint32_t changed[MAX_CELLS];  // == stamp: next to the defender's new stone
+    uint32_t seen[MAX_CELLS];  // == stamp: handled for the list being built
     CellIndex cells[VCF_CELL_STACK];
 };
 

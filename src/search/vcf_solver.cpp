@@ -117,9 +117,9 @@ int child_four_cells(Solve& v, CellIndex four, CellIndex block, int begin, int e
         for (int k = 1, last = steps[2 * d]; k <= last; ++k) consider(static_cast<CellIndex>(four + k * step));
         for (int k = 1, last = steps[2 * d + 1]; k <= last; ++k) consider(static_cast<CellIndex>(four - k * step));
     }
-    // The parent's other four cells: the block may have taken some away,
-    // which a second look is cheaper to find than marking its neighbours.
-    // Renju black's were all looked at already.
+    // The parent's other four cells: the block may have taken some away, so
+    // each is looked at again, except Renju black's, whose cells near the
+    // block were looked at above and the others are as they were.
     for (int i = begin; i < end; ++i) {
         const CellIndex c = cells[i];
         if (s.seen[c] == stamp) continue;

@@ -411,6 +411,10 @@ int main(int argc, char** argv) {
     const char* const* names = o.shapes ? SHAPE_NAMES : FEATURE_NAMES;
     if (o.data) {
         std::FILE* out = std::fopen(o.data, "w");
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", o.data);
+            return 2;
+        }
         for (const Sample& s : samples) {
             std::fprintf(out, "%.1f %g", s.outcome, s.score_difference);
             for (int i = 0; i < count; ++i) std::fprintf(out, " %g", s.features[i]);

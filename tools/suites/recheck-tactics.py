@@ -41,8 +41,13 @@ def prove_wins(binary, budget, work):
         attacker = "W" if p.tomove == "B" else "B"
         stones = ";".join("%d,%d,%s" % s for s in after)
         lines.append("%s %d %d %s %s\n" % (p.rule, p.width, p.height, attacker, stones))
-    out = subprocess.run([binary, "--budget", str(budget)], input="".join(lines), capture_output=True, text=True,
-                         check=True).stdout.splitlines()
+    try:
+        run = subprocess.run([binary, "--budget", str(budget)], input="".join(lines), capture_output=True, text=True)
+    except OSError as e:
+        sys.exit("cannot run %s: %s" % (binary, e))
+    if run.returncode != 0:
+        sys.exit("%s failed: %s" % (binary, run.stderr.strip()))
+    out = run.stdout.splitlines()
     if len(out) != len(lines) or any(o.startswith("error") for o in out):
         sys.exit("%s answered %r" % (binary, next((o for o in out if o.startswith("error")), len(out))))
     return ["win" if o.split()[0] == "win" else None for o in out]

@@ -1,5 +1,5 @@
-// The thinking output of the real engine over its pipes, during a think of a
-// few hundred milliseconds that ends by its depth limit.
+// The thinking output of the real engine over its pipes, during a think of
+// about a second that ends by its depth limit.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -13,7 +13,10 @@ namespace {
 
 // Slow builds (sanitizers) take many times longer for the same depth.
 constexpr int THINK_TIMEOUT_MS = 180000;
-constexpr int DEPTH = 14;
+// Live marks need an iteration of 50 ms before theirs. Here depth 14's came
+// at 45 to 55 ms on a quiet machine, so the test failed one run in three;
+// depth 15 takes about 220 ms.
+constexpr int DEPTH = 16;
 constexpr int EXTRA_COMMANDS = 20;
 
 bool is_move(const std::string& line) { return std::regex_match(line, std::regex(R"(\d+,\d+)")); }

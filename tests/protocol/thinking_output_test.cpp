@@ -13,9 +13,9 @@ namespace {
 
 // Slow builds (sanitizers) take many times longer for the same depth.
 constexpr int THINK_TIMEOUT_MS = 180000;
-// Live marks need an iteration of 50 ms before theirs. Here depth 14's came
-// at 45 to 55 ms on a quiet machine, so the test failed one run in three;
-// depth 15 takes about 220 ms.
+// Live marks need an iteration of 50 ms before theirs. Here the iteration
+// before depth 14 took 45 to 55 ms on a quiet machine, so a think to 14
+// failed one run in three; depth 15 takes about 220 ms.
 constexpr int DEPTH = 16;
 constexpr int EXTRA_COMMANDS = 20;
 

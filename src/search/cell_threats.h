@@ -21,7 +21,7 @@ inline bool makes_four(int threat) { return threat == THREAT_FOUR || threat == T
 // away from the point sees it as its one five point, or as one end of an
 // open four: a four, even for Renju black, whose stones between two five
 // points count as forbidden. So a colour with no four has no five point.
-inline bool may_have_five_point(const Position& pos, int colour) {
+inline bool has_four(const Position& pos, int colour) {
     const int32_t* count = pos.tally[colour].category_count;
     return count[CAT_FOUR_WIN] + count[CAT_FOUR_THREE] + count[CAT_FOUR] > 0;
 }

@@ -33,11 +33,6 @@ inline int candidate_score(int own, int opponent) {
     return opponent;
 }
 
-inline bool has_four(const Position& pos, int colour) {
-    const int32_t* counts = pos.tally[colour].category_count;
-    return counts[CAT_FOUR_WIN] + counts[CAT_FOUR_THREE] + counts[CAT_FOUR] > 0;
-}
-
 inline void add_candidate(CandidateList& scratch, CellIndex cell, int score) {
     scratch.moves[scratch.count++] = ScoredMove{static_cast<int16_t>(score), cell};
 }

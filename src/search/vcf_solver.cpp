@@ -232,7 +232,7 @@ VcfOutcome solve_from_root(Position& pos, VcfSolver& solver, int attacker, uint3
     int count = 0;
     int defender_fives = 0;
     CellIndex forced = NO_MOVE;
-    const bool defender_may_five = may_have_five_point(pos, defender);
+    const bool defender_may_five = has_four(pos, defender);
     for (int w = 0, words = candidate_word_count(pos); w < words; ++w) {
         for (uint64_t bits = pos.candidate_bits[w]; bits != 0; bits &= bits - 1) {
             const CellIndex c = static_cast<CellIndex>(w * CELLS_PER_WORD + std::countr_zero(bits));

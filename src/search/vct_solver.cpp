@@ -275,7 +275,7 @@ struct AttackScan {
 AttackScan scan_attacks(Solve& v) {
     Position& pos = v.pos;
     AttackScan scan;
-    const bool defender_may_five = may_have_five_point(pos, v.defender);
+    const bool defender_may_five = has_four(pos, v.defender);
     for (int w = 0, words = candidate_word_count(pos); w < words; ++w) {
         for (uint64_t bits = pos.candidate_bits[w]; bits != 0; bits &= bits - 1) {
             const CellIndex c = static_cast<CellIndex>(w * CELLS_PER_WORD + std::countr_zero(bits));

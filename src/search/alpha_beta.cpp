@@ -76,18 +76,6 @@ template <Rule R>
     return generate_moves<R>(c.pos, c.state.candidates, side, out, TT_MOVE_CAPACITY);
 }
 
-// Whether side's stone on cell makes a four or an open three.
-template <Rule R>
-inline bool makes_threat(const Position& pos, CellIndex cell, int side) {
-    LineEntry e[4];
-    read_entries(pos.cells[cell], line_table_for<R>(side), side, e);
-    if (threat_of(e) != THREAT_NONE) return true;
-    for (int d = 0; d < 4; ++d) {
-        if (e[d].patternClass == THREE_A || e[d].patternClass == THREE_B) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 template <Rule R>
@@ -141,8 +129,7 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
         int32_t s;
         // A late move first gets a null-window search a few plies shallower;
         // only one that beats alpha there is searched at the full depth.
-        if (searched_shorter_first(c.options, i, depth) &&
-            !(c.options.full_depth_threats && makes_threat<R>(pos, m, side))) {
+        if (searched_shorter_first(c.options, i, depth)) {
             const int shorter = depth - 1 - c.options.late_move_reduction;
             if (!search_child<R>(c, m, side, shorter, alpha, alpha + 1, true, last, s)) return 0;
             if (s <= alpha) {

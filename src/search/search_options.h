@@ -25,9 +25,6 @@ struct SearchOptions {
     // Plies a late move's first, null-window search is shortened by; 0 is
     // none. A move that beats alpha there is searched again at full depth.
     int32_t late_move_reduction = 0;
-    // Late moves that make a four or an open three skip the shorter first
-    // search: a forcing move's worth shows only in the replies it forces.
-    bool full_depth_threats = false;
     // The same shorter first search for the root's late moves, once a root
     // move has raised alpha.
     bool root_late_move_reduction = false;
@@ -55,7 +52,6 @@ constexpr SearchOptions DEFAULT_SEARCH{.root_threats = true,
                                        .threat_defence = true,
                                        .inner_vct = true,
                                        .late_move_reduction = 2,
-                                       .full_depth_threats = true,
                                        .root_late_move_reduction = true,
                                        .managed_time = true,
                                        .empty_cells_per_own_move = 20,

@@ -163,47 +163,4 @@ TEST(AlphaBeta, ALateMoveFailingLowInItsShorterSearchStillBoundsTheNode) {
     EXPECT_GT(value, LOSS);
 }
 
-// Black's (8,7) makes an open three; once white blocks it, (4,10) makes two.
-// Fifth in the stored list it is a late move, and the shorter search sees
-// only the block: the win shows at the full depth alone.
-TEST(AlphaBeta, ALateMoveThatMakesAThreeIsSearchedAtFullDepth) {
-    TextBoard b = text_board(RULE_FREESTYLE,
-                             {
-                                 "o.........o...o",
-                                 ".*...........*.",
-                                 "...............",
-                                 "...............",
-                                 "..............o",
-                                 "...............",
-                                 "...............",
-                                 "......xx*......",
-                                 "...............",
-                                 "...............",
-                                 "..xx...........",
-                                 "....x..........",
-                                 "....x..........",
-                                 ".*...........*.",
-                                 "o.............o",
-                             },
-                             BLACK);
-    Position& pos = *b.pos;
-    const CellIndex three = b.mark(2);
-    const CellIndex moves[] = {b.mark(0), b.mark(1), b.mark(3), b.mark(4), three};
-    const CellIndex own = cell_index(pos, 4, 12), last = cell_index(pos, 14, 14);
-    constexpr SearchOptions REDUCED{.late_move_reduction = 2};
-    constexpr SearchOptions THREATS_UNREDUCED{.late_move_reduction = 2, .full_depth_threats = true};
-    constexpr int32_t OUT_OF_REACH = 5000;
-    for (const SearchOptions* options : {&REDUCED, &THREATS_UNREDUCED}) {
-        const auto search = std::make_unique<TestSearch>();
-        SearchContext c = search->context(pos, *options);
-        tt_store(search->table, pos.hash_key, 4, 0, BOUND_UPPER, moves, 5);
-        const int32_t value = alpha_beta<RULE_FREESTYLE>(c, 4, OUT_OF_REACH, OUT_OF_REACH + 1, own, last, BLACK);
-        if (options->full_depth_threats) {
-            EXPECT_EQ(value, WIN);
-        } else {
-            EXPECT_LE(value, OUT_OF_REACH);
-        }
-    }
-}
-
 }  // namespace

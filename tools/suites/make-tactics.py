@@ -22,7 +22,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tactics_engine import Engine, follow_outcome  # noqa: E402
-from tactics_format import (Position, five_cells, format_position, makes_five, near_cells)  # noqa: E402
+from tactics_format import (MAX_GOOD_SHARE, Position, five_cells, format_position, makes_five,  # noqa: E402
+                            near_cells)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BOARDS = {  # name: (rule, size, must-win target, must-defend target)
@@ -35,7 +36,6 @@ ROOT_DEPTH = 10  # does the side to move win, and does the opponent threaten one
 DEFEND_DEPTH = 10  # after a defence: does the opponent still win
 MIN_WIN_DEPTH = 6  # after a winning try: does the opponent lose (at least k + 3)
 SEARCH_CAP_MS = 10000  # a search cut by this has not finished its depth: an uncertain label
-MAX_GOOD_SHARE = 3  # at most one candidate in this many may be a good cell
 WINDOW = 16  # plies before a game's end looked at
 MIN_PLY = 8  # earlier positions come from the random opening rather than play
 MAX_WIN_K = 7  # longer wins make the labels too dear (every cell searched to k + 3)

@@ -6,6 +6,9 @@ comment line. Cells are x,y as in the protocol; lists are joined with ';'.
 
 RULES = {"freestyle": 0, "standard": 1, "renju": 4}
 KINDS = ("win", "defend")
+# At most one candidate cell in this many may be a good one: where more are,
+# the position tells little of whether the right move was found.
+MAX_GOOD_SHARE = 3
 FIELDS = ("rule", "size", "kind", "tomove", "stones", "good", "cand", "depth", "k", "proof", "src")
 
 

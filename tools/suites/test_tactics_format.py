@@ -9,8 +9,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tactics_engine import Result, follow_outcome, parse_value  # noqa: E402
-from tactics_format import (Position, five_cells, format_position, makes_five, parse_position,  # noqa: E402
-                            read_suite, rewrite_suite)
+from tactics_format import (MAX_GOOD_SHARE, Position, five_cells, format_position, makes_five,  # noqa: E402
+                            parse_position, read_suite, rewrite_suite)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -121,7 +121,7 @@ class SuiteFilesTest(unittest.TestCase):
                 # The suite promises no four on the board for either side.
                 self.assertFalse(five_cells(board, p.width, p.height, p.rule, "B"), "%s:%d" % (path, p.line))
                 self.assertFalse(five_cells(board, p.width, p.height, p.rule, "W"), "%s:%d" % (path, p.line))
-                self.assertLessEqual(3 * len(p.good), p.cand, "%s:%d" % (path, p.line))
+                self.assertLessEqual(MAX_GOOD_SHARE * len(p.good), p.cand, "%s:%d" % (path, p.line))
 
 
 if __name__ == "__main__":

@@ -27,7 +27,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tactics_engine import Engine  # noqa: E402
 from tactics_format import (MAX_GOOD_SHARE, cell_text, five_cells, format_position, near_cells,  # noqa: E402
-                            read_suite, rewrite_suite)
+                            proof_line, read_suite, rewrite_suite)
 
 # Forced blocks followed after the cell before a proof is given up.
 MAX_FORCED_BLOCKS = 4
@@ -41,8 +41,7 @@ class Prover:
                                      stdout=subprocess.PIPE, text=True, bufsize=1)
 
     def wins(self, rule, width, height, attacker, stones):
-        self.proc.stdin.write("%s %d %d %s %s\n" % (rule, width, height, attacker,
-                                                     ";".join("%d,%d,%s" % s for s in stones)))
+        self.proc.stdin.write(proof_line(rule, width, height, attacker, stones))
         answer = self.proc.stdout.readline()
         if not answer or answer.startswith("error"):
             raise RuntimeError("threat_proof answered %r" % answer)

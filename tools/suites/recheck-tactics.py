@@ -27,7 +27,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tactics_engine import Engine, follow_outcome  # noqa: E402
-from tactics_format import cell_text, format_position, read_suite, rewrite_suite  # noqa: E402
+from tactics_format import cell_text, format_position, proof_line, read_suite, rewrite_suite  # noqa: E402
 
 NO_DEPTH_LIMIT = 100
 
@@ -39,8 +39,7 @@ def prove_wins(binary, budget, work):
     for _, p, c in work:
         after = p.stones + [c + (p.tomove,)]
         attacker = "W" if p.tomove == "B" else "B"
-        stones = ";".join("%d,%d,%s" % s for s in after)
-        lines.append("%s %d %d %s %s\n" % (p.rule, p.width, p.height, attacker, stones))
+        lines.append(proof_line(p.rule, p.width, p.height, attacker, after))
     try:
         run = subprocess.run([binary, "--budget", str(budget)], input="".join(lines), capture_output=True, text=True)
     except OSError as e:

@@ -43,6 +43,11 @@ def parse_cell(text):
     return int(x), int(y)
 
 
+def proof_line(rule, width, height, attacker, stones):
+    """One input line of tools/threat_proof: does attacker, to move, win the stones by threats."""
+    return "%s %d %d %s %s\n" % (rule, width, height, attacker, ";".join("%d,%d,%s" % s for s in stones))
+
+
 def format_position(p):
     stones = ";".join("%s%d,%d" % (col, x, y) for x, y, col in p.stones)
     good = ";".join(cell_text(c) for c in p.good)

@@ -160,6 +160,13 @@ Step try_four(Solve& v, CellIndex four, int begin, int end, uint64_t key, int pl
         return Step::WIN;
     }
     const CellIndex block = points[0];
+    const uint64_t child_key = key ^ hash_key(four, attacker) ^ hash_key(block, defender);
+    const int child_end = end + (end - begin) + 2 * RAY_COUNT * 5;
+    // A child proven to fail needs no stones and no list: a third of the
+    // children are. Only a White four's forbidden block must be seen first.
+    const bool child_failed = child_end <= VCF_CELL_STACK && ply + 1 < VCF_MAX_FOURS &&
+                              v.solver.failed[child_key & (VCF_TABLE_SIZE - 1)] == child_key;
+    if (V != Variant::RENJU_WHITE && child_failed) return Step::FAIL;
 
     place_stone(pos, four, attacker);
     Step step = Step::FAIL;
@@ -169,16 +176,14 @@ Step try_four(Solve& v, CellIndex four, int begin, int end, uint64_t key, int pl
         line.moves[2 * ply] = four;
         line.length = 2 * ply + 1;
         step = Step::WIN;
-    } else {
+    } else if (!child_failed) {
         CellIndex threats[8];
         const int threat_count = five_points(pos, block, theirs, threats);
-        const int child_end = end + (end - begin) + 2 * RAY_COUNT * 5;
         if (child_end > VCF_CELL_STACK) {
             ++v.cuts;
         } else if (threat_count < 2) {
             place_stone(pos, block, defender);
             const int top = child_four_cells<V>(v, four, block, begin, end);
-            const uint64_t child_key = key ^ hash_key(four, attacker) ^ hash_key(block, defender);
             step = position_step<V>(v, end, top, threat_count == 1 ? threats[0] : NO_MOVE, child_key, ply + 1);
             remove_stone(pos, block);
             line.moves[2 * ply] = four;

@@ -1,21 +1,14 @@
 #!/usr/bin/env python3
 """Checks of prove-wins.py's proofs: python3 tools/suites/test_prove_wins.py [EMULATOR ...] THREAT_PROOF"""
 
-import importlib.machinery
 import os
 import sys
-import types
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tactics_format import Position  # noqa: E402
 
-# The script's file name has a dash, so it is loaded by path.
-loader = importlib.machinery.SourceFileLoader("prove_wins", os.path.join(HERE, "prove-wins.py"))
-prove_wins = types.ModuleType(loader.name)
-prove_wins.__file__ = loader.path
-loader.exec_module(prove_wins)
+prove_wins = __import__("prove-wins")  # the dash keeps it from an import statement
 
 COMMAND = []  # the solver, after any emulator that runs it
 

@@ -23,7 +23,7 @@ constexpr int THREAT_DEFENCE_MIN_DEPTH = 2;
 // Solves that run out of budget find nothing; at 1000 nodes a solve they
 // were nine tenths of the solver's work, so the budget stays small.
 constexpr int INNER_VCT_MIN_DEPTH = 7;
-constexpr uint32_t INNER_VCT_BUDGET = 300;
+constexpr uint32_t INNER_VCT_BUDGET = 150;
 
 // Shift slots 0..i-1 back by one and put slot i in front.
 inline void move_to_front(CellIndex* moves, int i) {

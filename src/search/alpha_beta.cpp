@@ -24,6 +24,16 @@ constexpr int THREAT_DEFENCE_MIN_DEPTH = 2;
 // were nine tenths of the solver's work, so the budget stays small.
 constexpr int INNER_VCT_MIN_DEPTH = 7;
 constexpr uint32_t INNER_VCT_BUDGET = 150;
+// Nodes inside the window are few, so their solves may start nearer the leaves.
+constexpr int PV_VCT_MIN_DEPTH = 3;
+
+// Inside the window, with a bound that some searched move gave. A window still
+// open at both ends is the first line of an iteration on its way to its first
+// leaf: with the larger solve at each of its nodes too, the search found fewer
+// saving moves in the same time.
+inline bool inside_bounded_window(int32_t alpha, int32_t beta) {
+    return alpha + 1 < beta && (alpha != LOSS || beta != WIN);
+}
 
 // Shift slots 0..i-1 back by one and put slot i in front.
 inline void move_to_front(CellIndex* moves, int i) {
@@ -59,8 +69,8 @@ inline bool leaf_wins_by_fours(SearchContext& c, CellIndex previous_own, CellInd
 // Whether side, to move, wins by fours and open threes; the solve's stones
 // count towards the next clock check, as the leaf's fours do.
 template <Rule R>
-inline bool wins_by_threats(SearchContext& c, int side) {
-    const VctOutcome win = solve_vct<R>(c.pos, c.state.vct, side, INNER_VCT_BUDGET);
+inline bool wins_by_threats(SearchContext& c, int side, uint32_t budget) {
+    const VctOutcome win = solve_vct<R>(c.pos, c.state.vct, side, budget);
     c.state.calls_since_clock_check += win.nodes;
     return win.result == VctResult::WIN;
 }
@@ -101,7 +111,10 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
         return eval;
     }
 
-    if (c.options.inner_vct && depth >= INNER_VCT_MIN_DEPTH && wins_by_threats<R>(c, side)) {
+    const bool in_window = c.options.pv_vct_budget > 0 && inside_bounded_window(alpha, beta);
+    const int vct_min_depth = in_window ? PV_VCT_MIN_DEPTH : INNER_VCT_MIN_DEPTH;
+    const uint32_t vct_budget = in_window ? c.options.pv_vct_budget : INNER_VCT_BUDGET;
+    if (c.options.inner_vct && depth >= vct_min_depth && wins_by_threats<R>(c, side, vct_budget)) {
         tt_store(c.table, key, depth, WIN, BOUND_EXACT, nullptr, 0);
         return WIN;
     }

@@ -22,6 +22,10 @@ struct SearchOptions {
     // A node near the root first asks the threat solver whether the side to
     // move wins by fours and threes.
     bool inner_vct = false;
+    // The inner solve's budget at nodes inside the window, the few that the
+    // principal variation runs through, which then ask from 3 plies left;
+    // 0 treats them as any other node.
+    int32_t pv_vct_budget = 0;
     // Plies a late move's first, null-window search is shortened by; 0 is
     // none. A move that beats alpha there is searched again at full depth.
     int32_t late_move_reduction = 0;
@@ -51,6 +55,7 @@ constexpr SearchOptions DEFAULT_SEARCH{.root_threats = true,
                                        .leaf_vcf = true,
                                        .threat_defence = true,
                                        .inner_vct = true,
+                                       .pv_vct_budget = 2000,
                                        .late_move_reduction = 2,
                                        .root_late_move_reduction = true,
                                        .managed_time = true,

@@ -45,7 +45,7 @@ TEST(AlphaBeta, LeafThreatSearchTurnsAWinByFoursIntoWin) {
     EXPECT_EQ(alpha_beta<RULE_FREESTYLE>(c, 0, LOSS, WIN, far_corner, last, BLACK), eval);
 }
 
-TEST(AlphaBeta, NodesFarFromTheLeavesAskTheSolverForAWinByThrees) {
+TEST(AlphaBeta, NodesFarFromTheLeavesOrInsideTheWindowAskTheSolverForAWinByThrees) {
     // * makes two open threes; white has nothing to answer with.
     TextBoard b = text_board(RULE_FREESTYLE,
                              {
@@ -72,17 +72,21 @@ TEST(AlphaBeta, NodesFarFromTheLeavesAskTheSolverForAWinByThrees) {
         const char* name;
         const SearchOptions& options;
         int depth;
+        int32_t alpha, beta;
         bool one_node;
     } cases[] = {
-        {"far from the leaves", DEFAULT_SEARCH, 9, true},
-        {"near the leaves", DEFAULT_SEARCH, 3, false},
-        {"without the option", without_inner_vct, 9, false},
+        {"far from the leaves", DEFAULT_SEARCH, 9, 0, 1, true},
+        {"near the leaves", DEFAULT_SEARCH, 3, 0, 1, false},
+        {"near the leaves inside the window", DEFAULT_SEARCH, 3, -50, 50, true},
+        {"nearer still inside the window", DEFAULT_SEARCH, 2, -50, 50, false},
+        {"near the leaves, window open at both ends", DEFAULT_SEARCH, 3, LOSS, WIN, false},
+        {"without the option", without_inner_vct, 9, LOSS, WIN, false},
     };
     const CellIndex own = cell_index(pos, 4, 5), last = cell_index(pos, 13, 12);
     for (const Case& t : cases) {
         SearchContext c = search->context(pos, t.options);
         const uint64_t before = search->state.nodes;
-        EXPECT_EQ(alpha_beta<RULE_FREESTYLE>(c, t.depth, LOSS, WIN, own, last, BLACK), WIN) << t.name;
+        EXPECT_EQ(alpha_beta<RULE_FREESTYLE>(c, t.depth, t.alpha, t.beta, own, last, BLACK), WIN) << t.name;
         EXPECT_EQ(search->state.nodes - before == 1, t.one_node) << t.name;
         EXPECT_EQ(tt_probe(search->table, pos.hash_key, t.depth, LOSS, WIN), WIN) << t.name;
     }

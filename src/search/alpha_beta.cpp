@@ -75,6 +75,15 @@ inline bool wins_by_threats(SearchContext& c, int side, uint32_t budget) {
     return win.result == VctResult::WIN;
 }
 
+// The inner solve: nodes inside a bounded window ask nearer the leaves and
+// with a larger budget than the others.
+template <Rule R>
+inline bool inner_node_wins_by_threats(SearchContext& c, int depth, int32_t alpha, int32_t beta, int side) {
+    if (c.options.pv_vct_budget > 0 && inside_bounded_window(alpha, beta))
+        return depth >= PV_VCT_MIN_DEPTH && wins_by_threats<R>(c, side, c.options.pv_vct_budget);
+    return depth >= INNER_VCT_MIN_DEPTH && wins_by_threats<R>(c, side, INNER_VCT_BUDGET);
+}
+
 // A node's moves when nothing in the table has them: against the opponent's
 // win by fours only the moves that may stop it. Kept out of line so that the
 // cell set does not enlarge every frame of the recursion.
@@ -111,10 +120,7 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
         return eval;
     }
 
-    const bool in_window = c.options.pv_vct_budget > 0 && inside_bounded_window(alpha, beta);
-    const int vct_min_depth = in_window ? PV_VCT_MIN_DEPTH : INNER_VCT_MIN_DEPTH;
-    const uint32_t vct_budget = in_window ? c.options.pv_vct_budget : INNER_VCT_BUDGET;
-    if (c.options.inner_vct && depth >= vct_min_depth && wins_by_threats<R>(c, side, vct_budget)) {
+    if (c.options.inner_vct && inner_node_wins_by_threats<R>(c, depth, alpha, beta, side)) {
         tt_store(c.table, key, depth, WIN, BOUND_EXACT, nullptr, 0);
         return WIN;
     }

@@ -111,7 +111,7 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
 
     const uint64_t key = pos.hash_key;
     const int32_t eval = evaluate(pos, side);
-    if (eval != LOSS && eval < beta && depth <= 0 && leaf_wins_by_fours<R>(c, previous_own, last, side)) {
+    if (eval != LOSS && eval < beta && depth == 0 && leaf_wins_by_fours<R>(c, previous_own, last, side)) {
         tt_store(c.table, key, depth, WIN, BOUND_EXACT, nullptr, 0);
         return WIN;
     }
@@ -149,8 +149,8 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
         // A late move first gets a null-window search a few plies shallower;
         // only one that beats alpha there is searched at the full depth.
         if (searched_shorter_first(c.options, i, depth)) {
-            const int shorter = depth - 1 - c.options.late_move_reduction;
-            if (!search_child<R>(c, m, side, shorter, alpha, alpha + 1, true, last, s)) return 0;
+            if (!search_child<R>(c, m, side, shorter_depth(c.options, depth), alpha, alpha + 1, true, last, s))
+                return 0;
             if (s <= alpha) {
                 if (s > best) best = s;
                 continue;

@@ -14,7 +14,18 @@ constexpr int LATE_MOVE_INDEX = 4;
 // Whether the move at index i of a list, at a node with depth plies left,
 // first gets a null-window search late_move_reduction plies shallower.
 inline bool searched_shorter_first(const SearchOptions& options, int i, int depth) {
-    return options.late_move_reduction > 0 && i >= LATE_MOVE_INDEX && depth > options.late_move_reduction + 1;
+    return options.late_move_reduction > 0 && i >= LATE_MOVE_INDEX && depth > options.late_move_reduction;
+}
+
+// A leaf below the horizon, where a shorter first search that would end at or
+// past the leaves stops. It skips the leaf's solve for fours: a move that beats
+// alpha there is searched again at the full depth, which looks for them.
+constexpr int BELOW_HORIZON = -1;
+
+// The depth of a late move's shorter first search from a node of depth plies.
+inline int shorter_depth(const SearchOptions& options, int depth) {
+    const int shorter = depth - 1 - options.late_move_reduction;
+    return shorter > 0 ? shorter : BELOW_HORIZON;
 }
 
 // The child's value from the mover's view in value. Answers false when the

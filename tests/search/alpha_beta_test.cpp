@@ -2,30 +2,21 @@
 
 #include "position/evaluation.h"
 #include "position/forbidden.h"
+#include "search/search_child.h"
 #include "search_fixture.h"
 
 namespace {
 
+// Black's four on row 7 was just blocked at O; from X black wins by fours
+// (column four, double four), but no black line is a three, so the evaluation sees nothing.
+const std::vector<std::string> BLACK_WINS_BY_FOURS = {
+    "...............", "...............", "..........ooo..", "...............", "....o..........",
+    ".....x.........", "......x........", "...oxxxXO......", ".........xxo...", ".......x.......",
+    ".......x.......", ".......o.......", "...............",
+};
+
 TEST(AlphaBeta, LeafThreatSearchTurnsAWinByFoursIntoWin) {
-    // Black's four on row 7 was just blocked at O; from X black wins by fours
-    // (column four, double four), but no black line is a three, so the evaluation sees nothing.
-    TextBoard b = text_board(RULE_FREESTYLE,
-                             {
-                                 "...............",
-                                 "...............",
-                                 "..........ooo..",
-                                 "...............",
-                                 "....o..........",
-                                 ".....x.........",
-                                 "......x........",
-                                 "...oxxxXO......",
-                                 ".........xxo...",
-                                 ".......x.......",
-                                 ".......x.......",
-                                 ".......o.......",
-                                 "...............",
-                             },
-                             BLACK);
+    TextBoard b = text_board(RULE_FREESTYLE, BLACK_WINS_BY_FOURS, BLACK);
     Position& pos = *b.pos;
     const auto search = std::make_unique<TestSearch>();
     // The classic leaf: the default one solves the whole board.
@@ -165,6 +156,33 @@ TEST(AlphaBeta, ALateMoveFailingLowInItsShorterSearchStillBoundsTheNode) {
     const int32_t value = alpha_beta<RULE_FREESTYLE>(c, 5, OUT_OF_REACH, OUT_OF_REACH + 1, b.mark(0), b.mark(2), WHITE);
     EXPECT_LE(value, OUT_OF_REACH);
     EXPECT_GT(value, LOSS);
+}
+
+// A late move's shorter first search from a node three plies from the leaves
+// ends below the horizon, at a leaf that does not look for fours. That value
+// is only a first guess: a move that beats alpha there is searched in full, so
+// a move that lets the opponent win by fours is still found lost.
+TEST(AlphaBeta, ALeafBelowTheHorizonSkipsTheSolveAndItsMoveIsSearchedInFull) {
+    constexpr SearchOptions REDUCED{.leaf_vcf = true, .late_move_reduction = 2};
+    const auto search = std::make_unique<TestSearch>();
+    TextBoard b = text_board(RULE_FREESTYLE, BLACK_WINS_BY_FOURS, BLACK);
+    SearchContext c = search->context(*b.pos, REDUCED);
+    const int32_t eval = evaluate(*b.pos, BLACK);
+    EXPECT_EQ(alpha_beta<RULE_FREESTYLE>(c, 0, LOSS, WIN, b.mark(0), b.mark(1), BLACK), WIN);
+    tt_clear(search->table);
+    EXPECT_EQ(alpha_beta<RULE_FREESTYLE>(c, BELOW_HORIZON, LOSS, WIN, b.mark(0), b.mark(1), BLACK), eval);
+
+    // White to move, its open three broken up: every move of the list ignores
+    // black's fours, the fifth one late.
+    std::vector<std::string> rows = BLACK_WINS_BY_FOURS;
+    rows[2] = "..........o.o..";
+    TextBoard w = text_board(RULE_FREESTYLE, rows, WHITE);
+    Position& pos = *w.pos;
+    SearchContext wc = search->context(pos, REDUCED);
+    const CellIndex moves[] = {cell_index(pos, 0, 0), cell_index(pos, 14, 0), cell_index(pos, 0, 14),
+                               cell_index(pos, 14, 14), cell_index(pos, 0, 7)};
+    tt_store(search->table, pos.hash_key, 3, 0, BOUND_UPPER, moves, 5);
+    EXPECT_EQ(alpha_beta<RULE_FREESTYLE>(wc, 3, LOSS, WIN, w.mark(1), w.mark(0), WHITE), LOSS);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ bool search_root_moves(SearchContext& c, RootIteration& it) {
         int32_t s;
         tell(c, RootEventKind::MOVE_STARTED, m, NO_VALUE, false);
         // A late move that fails low a few plies shallower keeps that bound.
+        // From iteration 3 the shorter search ends at ordinary leaves, which
+        // still solve, not below the horizon as inner nodes' do: the root's
+        // late moves are few.
         bool failed_low = false;
         if (c.options.root_late_move_reduction && it.raised && searched_shorter_first(c.options, i, depth)) {
             const int shorter = depth - 1 - c.options.late_move_reduction;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "core/platform.h"
 
@@ -18,13 +19,39 @@ constexpr uint64_t SEARCHES_PER_SWEEP = 32768;
 // A search that indexes only part of the table uses this many slots at least.
 constexpr uint64_t MIN_USED_SLOTS = 4096;
 
-// Only entries of the current search count; the empty board's key is 0, so
-// the all-zero entry must not be taken for it.
-bool live(const TranspositionTable& table, const TTEntry& entry) { return entry.generation == table.generation; }
+constexpr auto RELAXED = std::memory_order_relaxed;
+constexpr int MOVE_WORD = 2;
+// Four NO_MOVE cells: NO_MOVE repeats its byte, so the order of the cells in
+// the word does not matter.
+constexpr uint64_t NO_MOVE_WORD = 0x8080808080808080ULL;
+static_assert(static_cast<uint16_t>(NO_MOVE) == 0x8080);
 
-bool holds_key(const TranspositionTable& table, const TTEntry& entry, uint64_t key) {
-    return live(table, entry) && entry.key_lo == static_cast<uint32_t>(key) &&
-           entry.key_hi == static_cast<uint32_t>(key >> 32);
+uint64_t pack_header(int depth, uint8_t bound, uint16_t generation, int32_t value) {
+    return static_cast<uint8_t>(depth) | uint64_t{bound} << 8 | uint64_t{generation} << 16 |
+           uint64_t{static_cast<uint32_t>(value)} << 32;
+}
+int header_depth(uint64_t header) { return static_cast<int8_t>(header & 0xFF); }
+uint8_t header_bound(uint64_t header) { return static_cast<uint8_t>(header >> 8); }
+uint16_t header_generation(uint64_t header) { return static_cast<uint16_t>(header >> 16); }
+int32_t header_value(uint64_t header) { return static_cast<int32_t>(static_cast<uint32_t>(header >> 32)); }
+
+// The header of key's slot when it comes from the current search, else 0.
+// Only the other words tell whether the header is key's own.
+uint64_t live_header(const TranspositionTable& table, const TTEntry& entry) {
+    const uint64_t header = entry.words[1].load(RELAXED);
+    return header_generation(header) == table.generation ? header : 0;
+}
+
+// True when the words of entry other than the header come from the store of
+// key that wrote header; the empty board's key is 0, so the all-zero entry
+// must not be taken for it (its generation is 0, never live).
+bool holds_key(const TTEntry& entry, uint64_t key, uint64_t header, uint64_t* moves) {
+    uint64_t check = header;
+    for (int i = 0; i < TT_ENTRY_WORDS - MOVE_WORD; ++i) {
+        moves[i] = entry.words[MOVE_WORD + i].load(RELAXED);
+        check ^= moves[i];
+    }
+    return (entry.words[0].load(RELAXED) ^ check) == key;
 }
 
 TTEntry* allocate_entries(int bits) {
@@ -36,8 +63,9 @@ void forget_next_slice(TranspositionTable& table) {
     const uint64_t entries = table.mask + 1;
     const uint64_t slice = entries > SEARCHES_PER_SWEEP ? entries / SEARCHES_PER_SWEEP : 1;
     for (uint64_t i = 0; i < slice; ++i) {
-        TTEntry& entry = table.entries[(table.sweep_next + i) & table.mask];
-        if (entry.generation != 0) entry.generation = 0;
+        // A zero header has generation 0, which no search has.
+        std::atomic<uint64_t>& header = table.entries[(table.sweep_next + i) & table.mask].words[1];
+        if (header.load(RELAXED) != 0) header.store(0, RELAXED);
     }
     table.sweep_next = (table.sweep_next + slice) & table.mask;
 }
@@ -107,26 +135,33 @@ void tt_use_slots(TranspositionTable& table, int64_t slots) {
 }
 
 void tt_touch_all(TranspositionTable& table) {
-    for (uint64_t i = 0; i <= table.mask; ++i) table.entries[i].generation = 0;
+    for (uint64_t i = 0; i <= table.mask; ++i) table.entries[i].words[1].store(0, RELAXED);
 }
 
 int32_t tt_probe(const TranspositionTable& table, uint64_t key, int depth, int32_t alpha, int32_t beta) {
     const TTEntry& entry = tt_slot(table, key);
-    if (!holds_key(table, entry, key) || entry.depth < depth) return NO_VALUE;
-    switch (entry.bound) {
-        case BOUND_EXACT: return entry.value;
-        case BOUND_UPPER: return entry.value <= alpha ? alpha : NO_VALUE;
-        case BOUND_LOWER: return entry.value >= beta ? beta : NO_VALUE;
+    const uint64_t header = live_header(table, entry);
+    uint64_t moves[TT_ENTRY_WORDS - MOVE_WORD];
+    if (header == 0 || header_depth(header) < depth || !holds_key(entry, key, header, moves)) return NO_VALUE;
+    const int32_t value = header_value(header);
+    switch (header_bound(header)) {
+        case BOUND_EXACT: return value;
+        case BOUND_UPPER: return value <= alpha ? alpha : NO_VALUE;
+        case BOUND_LOWER: return value >= beta ? beta : NO_VALUE;
         default: return NO_VALUE;
     }
 }
 
 int tt_get_moves(const TranspositionTable& table, uint64_t key, CellIndex* out) {
     const TTEntry& entry = tt_slot(table, key);
-    if (!holds_key(table, entry, key)) return 0;
+    const uint64_t header = live_header(table, entry);
+    uint64_t words[TT_ENTRY_WORDS - MOVE_WORD];
+    if (header == 0 || !holds_key(entry, key, header, words)) return 0;
+    MoveList16 stored;
+    std::memcpy(stored.moves, words, sizeof stored);
     int count = 0;
-    while (count < TT_MOVE_CAPACITY && entry.best_moves.moves[count] != NO_MOVE) {
-        out[count] = entry.best_moves.moves[count];
+    while (count < TT_MOVE_CAPACITY && stored.moves[count] != NO_MOVE) {
+        out[count] = stored.moves[count];
         ++count;
     }
     return count;
@@ -135,21 +170,24 @@ int tt_get_moves(const TranspositionTable& table, uint64_t key, CellIndex* out) 
 void tt_store(TranspositionTable& table, uint64_t key, int depth, int32_t value, uint8_t bound, const CellIndex* moves,
               int count) {
     TTEntry& entry = tt_slot(table, key);
-    if (live(table, entry) && entry.depth > depth) return;
-    entry.depth = static_cast<int8_t>(depth);
-    entry.key_lo = static_cast<uint32_t>(key);
-    entry.key_hi = static_cast<uint32_t>(key >> 32);
-    entry.value = value;
-    entry.bound = bound;
-    entry.generation = table.generation;
-    int stored = 0;
-    if (moves) {
+    const uint64_t old_header = entry.words[1].load(RELAXED);
+    if (header_generation(old_header) == table.generation && header_depth(old_header) > depth) return;
+    uint64_t words[TT_ENTRY_WORDS];
+    words[1] = pack_header(depth, bound, table.generation, value);
+    if (count > 0) {
+        MoveList16 list;
+        int stored = 0;
         for (int i = 0; i < count && stored < TT_MOVE_CAPACITY; ++i)
-            if (moves[i] != NO_MOVE) entry.best_moves.moves[stored++] = moves[i];
+            if (moves[i] != NO_MOVE) list.moves[stored++] = moves[i];
+        for (int i = stored; i < TT_MOVE_CAPACITY; ++i) list.moves[i] = NO_MOVE;
+        std::memcpy(&words[MOVE_WORD], list.moves, sizeof list);
+    } else {
+        for (int i = MOVE_WORD; i < TT_ENTRY_WORDS; ++i) words[i] = NO_MOVE_WORD;
     }
-    if (stored == 0) {
-        entry.best_moves.moves[0] = NO_MOVE;  // the rest is never read
-        return;
+    uint64_t check = 0;
+    for (int i = 1; i < TT_ENTRY_WORDS; ++i) {
+        entry.words[i].store(words[i], RELAXED);
+        check ^= words[i];
     }
-    for (int i = stored; i < TT_MOVE_CAPACITY; ++i) entry.best_moves.moves[i] = NO_MOVE;
+    entry.words[0].store(key ^ check, RELAXED);
 }

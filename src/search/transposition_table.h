@@ -1,7 +1,9 @@
 // The transposition table: one 48-byte entry per slot, addressed by the low
 // bits of the key, holding a value with its depth and bound and up to 16 moves.
+// Threads searching at once share it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/platform.h"
@@ -23,18 +25,22 @@ struct MoveList16 {
     CellIndex moves[TT_MOVE_CAPACITY];
 };
 
-// An entry written by an earlier search, or never written (all zero bytes),
-// reads as empty: the generation tells, so no search has to wipe the table.
+// One slot, shared by every thread of a search without locks. Its words are
+// written and read one at a time, so a reader may see parts of two writes;
+// the key word holds the key XOR-ed with all the other words, and an entry
+// whose words disagree with it reads as empty. An entry never written (all
+// zero bytes) or written by an earlier search reads as empty too: the
+// generation tells, so no search has to wipe the table.
+//   words[0]: key ^ words[1] ^ ... ^ words[5]
+//   words[1]: depth (8 bits), bound (8), generation (16; 0 for none), value (32)
+//   words[2..5]: the 16 moves, ended by NO_MOVE when fewer
+constexpr int TT_ENTRY_WORDS = 6;
 struct TTEntry {
-    uint32_t key_lo;
-    uint32_t key_hi;
-    int8_t depth;
-    uint8_t bound;
-    uint16_t generation;  // the search that wrote it; 0 for none
-    int32_t value;
-    MoveList16 best_moves;  // ended by NO_MOVE when fewer than 16
+    std::atomic<uint64_t> words[TT_ENTRY_WORDS];
 };
 static_assert(sizeof(TTEntry) == 48, "a table entry is 48 bytes");
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "readers never wait for a writer");
+static_assert(sizeof(MoveList16) == 4 * sizeof(uint64_t), "the moves fill four words");
 
 // The table of one engine. Until it is first sized, and whenever nothing else
 // can be had, every key shares the one fallback entry.
@@ -44,7 +50,7 @@ struct TranspositionTable {
     TranspositionTable& operator=(const TranspositionTable&) = delete;
     ~TranspositionTable();
 
-    TTEntry fallback_entry{};
+    TTEntry fallback_entry{};  // all words zero
     TTEntry* entries = &fallback_entry;
     uint64_t mask = 0;
     // The slots a search indexes: the whole table, or the first of them. The

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "core/platform.h"
@@ -214,6 +215,66 @@ TEST_F(Table, EarlierSearchesLeaveNothing) {
         EXPECT_EQ(tt_probe(table, SAME_SLOT, 0, -100, 100), 3) << clears;
         EXPECT_EQ(tt_get_moves(table, SAME_SLOT, out), 0) << clears;
     }
+}
+
+// Threads write one slot at once, so a reader may meet an entry whose words
+// come from two stores; neither key may take it for its own.
+TEST_F(Table, AnEntryMixingTwoStoresReadsAsEmpty) {
+    CellIndex first_moves[TT_MOVE_CAPACITY], second_moves[TT_MOVE_CAPACITY];  // every word differs
+    for (int i = 0; i < TT_MOVE_CAPACITY; ++i) {
+        first_moves[i] = static_cast<CellIndex>(10 + i);
+        second_moves[i] = static_cast<CellIndex>(40 + i);
+    }
+    tt_store(table, KEY, 3, 7, BOUND_EXACT, first_moves, TT_MOVE_CAPACITY);
+    TTEntry& slot = tt_slot(table, KEY);
+    uint64_t first[TT_ENTRY_WORDS];
+    for (int i = 0; i < TT_ENTRY_WORDS; ++i) first[i] = slot.words[i].load();
+    tt_store(table, SAME_SLOT, 5, 9, BOUND_EXACT, second_moves, TT_MOVE_CAPACITY);
+    for (int torn = 0; torn < TT_ENTRY_WORDS; ++torn) {
+        uint64_t second[TT_ENTRY_WORDS];
+        for (int i = 0; i < TT_ENTRY_WORDS; ++i) second[i] = slot.words[i].load();
+        slot.words[torn].store(first[torn]);
+        CellIndex out[16];
+        for (uint64_t key : {KEY, SAME_SLOT}) {
+            EXPECT_EQ(tt_probe(table, key, 0, -100, 100), NO_VALUE) << "word " << torn;
+            EXPECT_EQ(tt_get_moves(table, key, out), 0) << "word " << torn;
+        }
+        for (int i = 0; i < TT_ENTRY_WORDS; ++i) slot.words[i].store(second[i]);
+        ASSERT_EQ(tt_probe(table, SAME_SLOT, 5, -100, 100), 9);
+    }
+}
+
+// Several threads storing and reading the same few slots: whatever a reader
+// takes is what one store wrote for that very key.
+TEST_F(Table, SharedBetweenThreadsEveryReadIsOneStoresWhole) {
+    constexpr int KEYS = 64;  // four per slot of the 16
+    constexpr int ROUNDS = 20000;
+    auto key_of = [](int k) { return (uint64_t{0x9E3779B9u} * (k + 1)) << 20 | static_cast<uint64_t>(k); };
+    auto moves_of = [](int k, CellIndex* moves) {
+        for (int j = 0; j < TT_MOVE_CAPACITY; ++j) moves[j] = static_cast<CellIndex>(k * 16 + j);
+    };
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            CellIndex moves[TT_MOVE_CAPACITY];
+            CellIndex out[TT_MOVE_CAPACITY];
+            for (int round = 0; round < ROUNDS; ++round) {
+                const int k = (round * 7 + t * 13) % KEYS;
+                moves_of(k, moves);
+                tt_store(table, key_of(k), round % 8, k * 3, BOUND_EXACT, moves, 1 + k % TT_MOVE_CAPACITY);
+                const int r = (round * 5 + t) % KEYS;
+                const int32_t value = tt_probe(table, key_of(r), 0, -1000, 1000);
+                if (value != NO_VALUE && value != r * 3) ++wrong[t];
+                const int count = tt_get_moves(table, key_of(r), out);
+                if (count != 0 && count != 1 + r % TT_MOVE_CAPACITY) ++wrong[t];
+                for (int j = 0; j < count; ++j)
+                    if (out[j] != r * 16 + j) ++wrong[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(TableFallback, EveryKeySharesTheOneEntry) {

@@ -5,8 +5,9 @@
 #    and CR LF line ends, and requires the native engine's replies (build/morvik);
 #  - sends the engine under Node a long stream of input (its input ring wraps);
 #  - runs the end-to-end tests against the engine under Node;
-#  - checks the bench signature under Node and prints its speed beside the
-#    native bench tool's (build/bench/morvik-bench), run one after the other;
+#  - checks both bench signatures under Node and prints its speed beside the
+#    native bench tool's (build/bench/morvik-bench), alternating runs
+#    (WEB_BENCH_ROUNDS of each, 5 by default) and giving the median ratio;
 #  - loads the page in Debian's headless chromium (web/test/browser-test.js)
 #    and saves screenshots in build-wasm/screenshots/.
 # Ends with one "web: N passed, N failed" line; exits non-zero on any failure.
@@ -75,20 +76,58 @@ step_start=$SECONDS
 build-wasm/e2e/test_engine_e2e
 result "end-to-end tests under Node" $?
 
-section "bench signature under Node"
-expected=$(tr -d '[:space:]' < bench/signature)
-output=$(node --no-experimental-fetch build-wasm/bench/morvik-bench.js --classic </dev/null)
-status=$?
-nodes=$(sed -n 's/^Total nodes: *\([0-9]*\).*/\1/p' <<<"$output")
-wasm_speed=$(sed -n 's/^Nodes per second: *\([0-9]*\).*/\1/p' <<<"$output")
-echo "wasm: $nodes nodes, $wasm_speed nodes per second (signature $expected)"
-[ $status -eq 0 ] && [ "$nodes" = "$expected" ]
-result "bench signature under Node" $?
-if [ -x "$native/bench/morvik-bench" ] && [ -n "$wasm_speed" ]; then
-  native_speed=$("$native/bench/morvik-bench" --classic | sed -n 's/^Nodes per second: *\([0-9]*\).*/\1/p')
-  python3 -c "import sys; n, w = map(int, sys.argv[1:]); print(f'native: {n} nodes per second; wasm/native = {w / n:.2f}')" \
-    "$native_speed" "$wasm_speed"
-fi
+section "bench under Node beside the native bench tool"
+# Both signatures under Node, every round. Node and native runs alternate, so
+# that both see the same load on a shared machine; each round prints both
+# speeds and the medians give the ratio. Printed, never asserted.
+step_start=$SECONDS
+python3 - "$native/bench/morvik-bench" "${WEB_BENCH_ROUNDS:-5}" <<'PY'
+import os
+import re
+import statistics
+import subprocess
+import sys
+
+native, rounds = sys.argv[1], int(sys.argv[2])
+if not os.access(native, os.X_OK):
+    print(f"no {native}: the signatures only")
+    native = None
+
+
+def bench(command):
+    run = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600)
+    nodes = re.search(r"^Total nodes: *(\d+)", run.stdout, re.M)
+    speed = re.search(r"^Nodes per second: *(\d+)", run.stdout, re.M)
+    if run.returncode != 0 or not nodes or not speed:
+        sys.exit(f"{' '.join(command)} failed:\n{run.stdout}{run.stderr}")
+    return int(nodes.group(1)), int(speed.group(1))
+
+
+ok = True
+for mode, signature_file in (["--classic"], "bench/signature"), ([], "bench/signature-default"):
+    name = "classic" if mode else "default"
+    expected = int(open(signature_file).read())
+    wasm_speeds, native_speeds = [], []
+    for round_number in range(1, rounds + 1 if native else 2):
+        nodes, speed = bench(["node", "--no-experimental-fetch", "build-wasm/bench/morvik-bench.js"] + mode)
+        wasm_speeds.append(speed)
+        line = f"{name} {round_number}: wasm {speed:>9,} nodes/s"
+        if nodes != expected:
+            print(f"{name}: {nodes} nodes under Node, the signature is {expected}")
+            ok = False
+        if native:
+            native_nodes, native_speed = bench([native] + mode)
+            native_speeds.append(native_speed)
+            line += f", native {native_speed:>9,} nodes/s, wasm/native {speed / native_speed:.2f}"
+            if native_nodes != expected:
+                line += f" (native {native_nodes} nodes: built from other sources?)"
+        print(line)
+    if native:
+        w, n = statistics.median(wasm_speeds), statistics.median(native_speeds)
+        print(f"{name}: median of {rounds}: wasm {w / 1e6:.2f} M nodes/s, native {n / 1e6:.2f} M, wasm/native = {w / n:.2f}")
+sys.exit(0 if ok else 1)
+PY
+result "bench signatures under Node" $?
 
 section "browser test (Debian chromium, playwright-core)"
 scripts/install-web-test-deps.sh

@@ -21,9 +21,13 @@ flags=(
   -sENVIRONMENT=web,worker,node
   --js-library "$repo/web/engine/morvik-io.js"
 )
+# -msse2 makes the SSE2 paths compile, to WebAssembly SIMD (-msimd128), and
+# -flto inlines across files; for the bench under Node, see the README.
+code_flags=(-pthread -msimd128 -msse2 -flto)
+flags+=(-msimd128 -flto)
 emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release \
   -DMORVIK_TESTS=OFF -DMORVIK_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-pthread" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null
+  -DCMAKE_CXX_FLAGS="${code_flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null
 # The I/O library is a link input CMake does not know about: always relink.
 rm -f build-wasm/morvik.js build-wasm/bench/morvik-bench.js
 cmake --build build-wasm -j2 --target morvik morvik-bench

@@ -1,7 +1,7 @@
 // Search bench: each position searched to its fixed depth from a cleared table.
 // The total node count is a signature of the search's behaviour.
 //
-//   morvik-bench [--classic] [--movetime MS | --nodes N] [FILE]
+//   morvik-bench [--classic] [--threads N] [--movetime MS | --nodes N] [FILE]
 //
 // FILE holds one position a line: rule (0 Freestyle, 1 Standard, 2 Renju), width,
 // height, side to move (1 or 2), depth, then the stones in order as x,y,code,
@@ -12,6 +12,9 @@
 // and reports the nodes searched, so the overshoot of the node limit shows.
 // --classic runs the classic search instead of the default one; each has its
 // own signature (bench/signature and bench/signature-default).
+// --threads N searches with N threads (helpers beside the main one); nodes
+// and nodes per second then count all of them, and since the threads race
+// one another the node total is no signature: one is defined for one thread.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,7 @@
 #include "position/hash_keys.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "search/search_threads.h"
 #include "search/time_control.h"
 #include "search/transposition_table.h"
 
@@ -134,6 +138,7 @@ struct BenchEngine {
     TranspositionTable table;
     SearchLimits limits;
     SearchState state;
+    SearchThreads threads;
 };
 
 // The table size the engine gets at start-up with the default settings.
@@ -144,6 +149,7 @@ constexpr int64_t BENCH_TABLE_ENTRIES = int64_t{1} << 19;
 int main(int argc, char** argv) {
     int movetime = 0;
     int max_nodes = 0;
+    int threads = 1;
     SearchMode mode = SearchMode::DEFAULT;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -155,6 +161,12 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--nodes needs a positive node count\n");
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+            threads = std::atoi(argv[++i]);
+            if (threads < 1 || threads > MAX_SEARCH_THREADS) {
+                std::fprintf(stderr, "--threads needs a count from 1 to %d\n", MAX_SEARCH_THREADS);
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--movetime") == 0 && i + 1 < argc) {
             movetime = std::atoi(argv[++i]);
             if (movetime <= 0) {
@@ -162,7 +174,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fprintf(stderr, "usage: %s [--classic] [--movetime MS | --nodes N] [FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--classic] [--threads N] [--movetime MS | --nodes N] [FILE]\n", argv[0]);
             return 2;
         } else {
             path = argv[i];
@@ -203,6 +215,10 @@ int main(int argc, char** argv) {
     // Sized exactly, whatever the working set: node counts depend on the size.
     tt_resize(bench->table, BENCH_TABLE_ENTRIES * static_cast<int64_t>(sizeof(TTEntry)) / 1024, 0);
     tt_touch_all(bench->table);  // so the first position pays no page faults
+    if (set_search_threads(bench->threads, threads) != threads) {
+        std::fprintf(stderr, "cannot start %d threads\n", threads);
+        return 2;
+    }
 
     uint64_t total_nodes = 0;
     uint64_t search_allocations = 0;
@@ -227,10 +243,14 @@ int main(int argc, char** argv) {
         state.nodes = 0;
         const uint64_t allocations_before = allocation_count;
         const auto start = std::chrono::steady_clock::now();
-        const CellIndex move = search_move(pos, p.rule, bench->table, limits, search_options(mode), state);
+        const CellIndex move =
+            search_move(pos, p.rule, bench->table, limits, search_options(mode), state, {}, &bench->threads);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         search_allocations += allocation_count - allocations_before;
-        const uint64_t nodes = state.nodes;
+        const uint64_t nodes = state.nodes + bench->threads.helper_nodes;
+        const AdoptedResult& adopted = bench->threads.adopted;
+        const int depth_reached = adopted.depth ? adopted.depth : state.last_depth;
+        const int32_t value = adopted.depth ? adopted.value : state.last_value;
         total_nodes += nodes;
         total_seconds += seconds;
 
@@ -244,12 +264,13 @@ int main(int argc, char** argv) {
         std::snprintf(board_text, sizeof board_text, "%dx%d", p.width, p.height);
         // With --movetime or --nodes the depth column gives the depth reached.
         std::printf("%3d %-9s %5s %5d %7s %12s %12llu %6.0f\n", static_cast<int>(i + 1), rule_name(p.rule), board_text,
-                    open_depth ? state.last_depth : p.depth, move_text, value_text(state.last_value).c_str(),
+                    open_depth ? depth_reached : p.depth, move_text, value_text(value).c_str(),
                     static_cast<unsigned long long>(nodes), seconds * 1000);
         std::fflush(stdout);
     }
     const double nps = total_seconds > 0 ? total_nodes / total_seconds : 0;
     std::printf("Search: %s\n", mode == SearchMode::CLASSIC ? "classic" : "default");
+    if (threads > 1) std::printf("Threads: %d\n", threads);
     std::printf("Total nodes: %llu\n", static_cast<unsigned long long>(total_nodes));
     std::printf("Total time: %.0f ms\n", total_seconds * 1000);
     std::printf("Nodes per second: %.0f\n", nps);

@@ -14,15 +14,18 @@ kinds=("$@")
 status=0
 for kind in "${kinds[@]}"; do
   # ASan+UBSan runs every test. TSan only runs the areas that start threads:
-  # the command loop with its search worker, and the referee's games at once.
+  # the command loop with its search worker, the referee's games at once, and
+  # the searches whose threads share one table.
   targets=()
   labels=()
+  shared=()
   case $kind in
     asan) flags="-fsanitize=address,undefined -fno-sanitize-recover=all" ;;
     tsan)
       flags="-fsanitize=thread"
-      targets=(--target morvik test_protocol referee test_referee)
+      targets=(--target morvik test_protocol referee test_referee test_search)
       labels=(-L 'protocol|referee')
+      shared=(-R 'ParallelSearch|Table\.Shared')
       ;;
     *) echo "unknown sanitizer: $kind (asan or tsan)" >&2; exit 2 ;;
   esac
@@ -42,6 +45,9 @@ for kind in "${kinds[@]}"; do
   export TSAN_OPTIONS="log_path=$logs/tsan:halt_on_error=1:second_deadlock_stack=1"
   echo "== $kind: tests"
   if ! ctest --test-dir "$dir" --output-on-failure -j2 ${labels[@]+"${labels[@]}"}; then
+    status=1
+  fi
+  if [ ${#shared[@]} -gt 0 ] && ! ctest --test-dir "$dir" --output-on-failure -j2 "${shared[@]}"; then
     status=1
   fi
   if [ -n "$(ls -A "$logs")" ]; then

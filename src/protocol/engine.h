@@ -24,6 +24,7 @@
 #include "protocol/settings.h"
 #include "protocol/worker.h"
 #include "search/search.h"
+#include "search/search_threads.h"
 #include "search/time_control.h"
 #include "search/transposition_table.h"
 
@@ -43,5 +44,6 @@ struct Engine {
     TranspositionTable table;
     SearchLimits limits;
     SearchState search;
+    SearchThreads threads;  // the helpers beside the worker's search, if any
     Worker worker;
 };

@@ -24,7 +24,8 @@ void think_and_reply(Engine& engine) {
     ThinkReport report;
     start_think_report(report, settings.show_detail, engine.out, engine.position, engine.table, engine.limits.start);
     const CellIndex move = choose_move(engine.position, settings.rule, engine.table, engine.limits, options,
-                                       engine.search, think_listener(report));
+                                       engine.search, think_listener(report), &engine.threads);
+    report_threads(report, engine.threads);
     finish_think_report(report, move, now_ms());
     if (move == NO_MOVE) {
         reply(engine.out, "ERROR", "No space");

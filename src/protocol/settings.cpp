@@ -1,11 +1,13 @@
 #include "protocol/settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "protocol/engine.h"
 #include "protocol/parsing.h"
 #include "protocol/reply.h"
 #include "protocol/worker.h"
+#include "search/search_threads.h"
 #include "search/transposition_table.h"
 
 namespace {
@@ -85,6 +87,16 @@ int32_t known_detail_bits(int32_t value) {
     return value >= 0 && value <= (SHOW_LIVE_MARKS | SHOW_ITERATION_LINES) ? value : 0;
 }
 
+// Threads start here, never inside a think. More of them take memory that
+// the table's share under the memory limit must leave.
+void set_thread_count(Engine& engine, int32_t wanted) {
+    const int count = std::clamp(wanted, 1, hardware_threads());
+    if (count == engine.threads.count) return;
+    const bool more = count > engine.threads.count;
+    engine.settings.thread_num = set_search_threads(engine.threads, count);
+    if (more) tt_refit(engine.table, engine.settings.hash_size);
+}
+
 struct InfoKey {
     const char* word;
     void (*apply)(Engine& engine, const InfoValue& value);
@@ -132,7 +144,12 @@ constexpr InfoKey INFO_KEYS[] = {
          if (refuse_unless(e, v.whole_number && (v.number == 0 || v.number == 1), "classic", v)) return;
          e.settings.classic = v.number;
      }},
-    {"thread_num", [](Engine& e, const InfoValue& v) { e.settings.thread_num = v.number; }},
+    {"thread_num",
+     [](Engine& e, const InfoValue& v) {
+         if (refuse_unless(e, v.whole_number, "thread_num", v)) return;
+         wait_idle(e);
+         set_thread_count(e, v.number);
+     }},
     {"thread_split_depth", [](Engine& e, const InfoValue& v) { e.settings.thread_split_depth = v.number; }},
     {"show_detail", [](Engine& e, const InfoValue& v) { e.settings.show_detail = known_detail_bits(v.number); }},
 };

@@ -102,6 +102,14 @@ void report_root_event(ThinkReport& report, const RootEvent& event, int32_t now)
     }
 }
 
+void report_threads(ThinkReport& report, const SearchThreads& threads) {
+    report.threads = threads.count;
+    if (threads.adopted.depth == 0) return;
+    report.completed_depth = threads.adopted.depth;
+    report.value = threads.adopted.value;
+    report.value_depth = threads.adopted.depth;
+}
+
 void finish_think_report(ThinkReport& report, CellIndex played, int32_t now) {
     if (report.open_move != NO_MOVE) mark(report, "DONE", report.open_move);
     report.open_move = NO_MOVE;
@@ -110,8 +118,10 @@ void finish_think_report(ThinkReport& report, CellIndex played, int32_t now) {
     if (report.value != NO_VALUE) format_value(report.value, report.value_depth, value, sizeof value);
     int x, y;
     cell_xy(*report.pos, played, x, y);
-    reply(*report.out, "MESSAGE", "played %d,%d depth %d value %s time %d", x, y, report.completed_depth, value,
-          elapsed(report.think_start, now));
+    char threads[24] = "";
+    if (report.threads > 1) std::snprintf(threads, sizeof threads, " threads %d", report.threads);
+    reply(*report.out, "MESSAGE", "played %d,%d depth %d value %s time %d%s", x, y, report.completed_depth, value,
+          elapsed(report.think_start, now), threads);
 }
 
 void format_value(int32_t value, int depth, char* text, int capacity) {

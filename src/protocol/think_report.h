@@ -13,10 +13,13 @@
 //     MESSAGE REALTIME BEST x,y     ... and this is its move
 // Bit 2, a line per completed iteration that scored its moves, and one at the end:
 //     MESSAGE depth D value V nodes N nps S time T pv x,y x,y ...
-//     MESSAGE played x,y depth D value V time T
+//     MESSAGE played x,y depth D value V time T [threads N]
 // V is a score, "win in K" or "loss in K" (proven by the iteration of depth K),
 // or "none" at the end when no search scored the move. Times are milliseconds
-// since the think began; nodes count the alpha-beta calls of the search.
+// since the think began; nodes count the alpha-beta calls of the search. With
+// more than one search thread, the iteration lines are the main thread's,
+// the end line gives the deepest iteration any thread completed (the move
+// played comes from it) and the number of threads.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,7 @@
 #include "position/position.h"
 #include "protocol/reply.h"
 #include "search/root_listener.h"
+#include "search/search_threads.h"
 #include "search/transposition_table.h"
 
 constexpr int32_t LIVE_MARKS_MIN_PREVIOUS_MS = 50;
@@ -46,6 +50,7 @@ struct ThinkReport {
     int completed_depth = 0;
     int32_t value = NO_VALUE;  // of the last iteration that scored its moves
     int value_depth = 0;
+    int threads = 1;  // that searched
 };
 
 // Ready for a think on pos with table, begun at clock now; lines go to out.
@@ -58,6 +63,10 @@ RootListener think_listener(ThinkReport& report);
 
 // One event of the root search, seen at clock now.
 void report_root_event(ThinkReport& report, const RootEvent& event, int32_t now);
+
+// After the search: how many threads searched, and the deeper result of a
+// helper where the move came from it.
+void report_threads(ThinkReport& report, const SearchThreads& threads);
 
 // Closes a mark left open by an abandoned iteration and writes the end line.
 void finish_think_report(ThinkReport& report, CellIndex played, int32_t now);

@@ -47,6 +47,10 @@ inline bool time_to_stop(SearchContext& c) {
     SearchState& state = c.state;
     if (++state.calls_since_clock_check <= CALLS_PER_CLOCK_CHECK) return false;
     state.calls_since_clock_check = 0;
+    if (state.halt->load(std::memory_order_relaxed)) {
+        state.stopped = true;
+        return true;
+    }
     // The first iteration always completes, so there is a move to answer.
     if (state.iteration_depth <= 1) return false;
     if (!over_budget(c.limits) && !over_node_limit(c.limits, state.nodes - state.nodes_at_start)) return false;

@@ -71,10 +71,11 @@ CellIndex fallback_move(Position& pos, Rule rule) {
 }
 
 CellIndex choose_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
-                      const SearchOptions& options, SearchState& state, const RootListener& listener) {
+                      const SearchOptions& options, SearchState& state, const RootListener& listener,
+                      SearchThreads* threads) {
     CellIndex move = opening_move(pos);
     if (move != NO_MOVE) return move;
-    move = search_move(pos, rule, table, limits, options, state, listener);
+    move = search_move(pos, rule, table, limits, options, state, listener, threads);
     if (move != NO_MOVE) return move;
     return fallback_move(pos, rule);
 }

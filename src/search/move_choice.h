@@ -6,7 +6,8 @@
 #include "search/search.h"
 
 CellIndex choose_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
-                      const SearchOptions& options, SearchState& state, const RootListener& listener = {});
+                      const SearchOptions& options, SearchState& state, const RootListener& listener = {},
+                      SearchThreads* threads = nullptr);
 CellIndex opening_move(const Position& pos);
 // The first empty cell of a random ordering; under Renju black the first one
 // that is not forbidden, while there is one.

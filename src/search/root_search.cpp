@@ -7,6 +7,7 @@
 #include "search/root_threats.h"
 #include "search/search.h"
 #include "search/search_child.h"
+#include "search/search_threads.h"
 #include "search/transposition_table.h"
 
 namespace {
@@ -49,6 +50,7 @@ bool search_root_moves(SearchContext& c, RootIteration& it) {
 // finished one. Managed time starts one until the soft limit: what it
 // finishes before the hard one still counts.
 bool no_time_for_another_iteration(const SearchContext& c) {
+    if (is_helper(c.state)) return false;  // the main thread's stop ends it
     if (c.options.managed_time) return over_soft_budget(c.limits);
     const int32_t elapsed = elapsed_since(c.state.iteration_start);
     return 2 * int64_t{elapsed} >= time_remaining(c.limits);
@@ -57,7 +59,9 @@ bool no_time_for_another_iteration(const SearchContext& c) {
 // The answer of a stopped iteration: its best finished root move, which has
 // searched deeper than the last completed iteration, under managed time.
 CellIndex stopped_iteration_move(const SearchContext& c, const RootIteration& it) {
-    if (c.options.managed_time && it.best_move != NO_MOVE) c.state.best_move = it.best_move;
+    // A helper keeps the move of its last completed iteration, which is what
+    // the main thread weighs by depth.
+    if (c.options.managed_time && !is_helper(c.state) && it.best_move != NO_MOVE) c.state.best_move = it.best_move;
     return c.state.best_move;
 }
 
@@ -79,32 +83,25 @@ void start_root_search(SearchState& state) {
     state.nodes_at_start = state.nodes;
 }
 
-}  // namespace
+void clear_solvers(SearchContext& c) {
+    if (c.options.leaf_vcf || c.options.threat_defence) clear_vcf_solver(c.state.vcf);
+    if (c.options.root_threats || c.options.inner_vct) clear_vct_solver(c.state.vct);
+}
 
+// Iterative deepening over state.root_moves, from the first iteration on.
 template <Rule R>
-CellIndex root_search(SearchContext& c) {
+CellIndex iterate_root(SearchContext& c, int first_count) {
     Position& pos = c.pos;
     SearchState& state = c.state;
-    rebuild_position(pos, R);
-    start_root_search(state);
-    int first_count =
-        generate_root_moves<R>(pos, state.candidates, pos.side_to_move, state.root_moves.moves, ROOT_MOVE_CAPACITY);
-    state.root_moves.count = first_count;
-    if (c.limits.max_depth <= 0) return state.best_move;
-    if (c.options.leaf_vcf || c.options.threat_defence) clear_vcf_solver(state.vcf);
-    if (c.options.root_threats || c.options.inner_vct) clear_vct_solver(state.vct);
-    if (c.options.root_threats) {
-        if (settle_root_threats<R>(c)) {
-            report_proven_win(c);
-            return state.best_move;
-        }
-        first_count = state.root_moves.count;
-    }
-
     for (;;) {
+        const int depth = state.iteration_depth;
+        if (skips_depth(state, depth)) {
+            if (depth + 1 > MAX_ITERATION_DEPTH || depth + 1 > c.limits.max_depth) return state.best_move;
+            state.iteration_depth = depth + 1;
+            continue;
+        }
         state.iteration_start = now_ms();
         state.next_root_moves = state.root_moves;
-        const int depth = state.iteration_depth;
         if (state.root_moves.count <= 0) return state.best_move;
 
         const bool single_move = state.root_moves.count == 1;
@@ -136,14 +133,49 @@ CellIndex root_search(SearchContext& c) {
     }
 }
 
-#define MORVIK_INSTANTIATE_ROOT_SEARCH(R) template CellIndex root_search<R>(SearchContext&);
+}  // namespace
+
+template <Rule R>
+CellIndex root_search(SearchContext& c) {
+    Position& pos = c.pos;
+    SearchState& state = c.state;
+    rebuild_position(pos, R);
+    start_root_search(state);
+    int first_count =
+        generate_root_moves<R>(pos, state.candidates, pos.side_to_move, state.root_moves.moves, ROOT_MOVE_CAPACITY);
+    state.root_moves.count = first_count;
+    if (c.limits.max_depth <= 0) return state.best_move;
+    clear_solvers(c);
+    if (c.options.root_threats) {
+        if (settle_root_threats<R>(c)) {
+            report_proven_win(c);
+            return state.best_move;
+        }
+        first_count = state.root_moves.count;
+    }
+    if (c.helpers) wake_helpers(*c.helpers, c, R, first_count);
+    return iterate_root<R>(c, first_count);
+}
+
+template <Rule R>
+void helper_root_search(SearchContext& c, int first_count) {
+    start_root_search(c.state);
+    clear_solvers(c);
+    iterate_root<R>(c, first_count);
+}
+
+#define MORVIK_INSTANTIATE_ROOT_SEARCH(R)              \
+    template CellIndex root_search<R>(SearchContext&); \
+    template void helper_root_search<R>(SearchContext&, int);
 MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_ROOT_SEARCH)
 #undef MORVIK_INSTANTIATE_ROOT_SEARCH
 
 CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
-                      const SearchOptions& options, SearchState& state, const RootListener& listener) {
+                      const SearchOptions& options, SearchState& state, const RootListener& listener,
+                      SearchThreads* threads) {
     tt_clear(table);
     tt_use_slots(table, options.table_slots_per_ms * int64_t{limits.budget});
-    SearchContext c{pos, table, limits, options, state, listener};
-    return with_rule(rule, [&](auto r) { return root_search<decltype(r)::value>(c); });
+    SearchContext c{pos, table, limits, options, state, listener, threads};
+    const CellIndex move = with_rule(rule, [&](auto r) { return root_search<decltype(r)::value>(c); });
+    return threads ? gather_helpers(*threads, state, move) : move;
 }

@@ -2,6 +2,7 @@
 // arguments: the position, the table, the limits and its own state.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/rule.h"
@@ -21,6 +22,11 @@ constexpr uint32_t CALLS_PER_CLOCK_CHECK = 500;
 // Iterative deepening never goes past this depth, whatever the limits allow.
 constexpr int MAX_ITERATION_DEPTH = 99;
 
+struct SearchThreads;
+
+// The halt flag of a search that runs alone: never set.
+extern const std::atomic<bool> NEVER_HALTED;
+
 // One engine's search: the scratch of the running search, the counters kept
 // from search to search, and the results of the latest one.
 struct SearchState {
@@ -37,6 +43,11 @@ struct SearchState {
     bool stopped = false;
 
     uint64_t nodes_at_start = 0;  // nodes when the root search began
+
+    // 0 for the main thread of a search; a helper searching beside it has
+    // its number from 1, and stops at its clock check once halt is set.
+    int helper_index = 0;
+    const std::atomic<bool>* halt = &NEVER_HALTED;
 
     // Kept across searches.
     uint32_t calls_since_clock_check = 0;
@@ -61,8 +72,21 @@ struct SearchContext {
     const SearchLimits& limits;
     const SearchOptions& options;
     SearchState& state;
-    RootListener listener{};  // told about root moves and iterations; nothing when empty
+    RootListener listener{};           // told about root moves and iterations; nothing when empty
+    SearchThreads* helpers = nullptr;  // woken once the root moves are ready; none when null
 };
+
+inline bool is_helper(const SearchState& state) { return state.helper_index > 0; }
+
+// Helpers spread over the depths: helper i searches blocks of 1 + (i - 1) / 2
+// iterations and skips the blocks between, odd and even helpers one iteration
+// apart, so that they fill the table ahead of one another and of the main
+// thread, which searches every depth.
+inline bool skips_depth(const SearchState& state, int depth) {
+    if (!is_helper(state)) return false;
+    const int block = 1 + (state.helper_index - 1) / 2;
+    return ((depth + state.helper_index % 2) / block) % 2 != 0;
+}
 
 template <Rule R>
 int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, CellIndex previous_own, CellIndex last,
@@ -72,6 +96,14 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
 template <Rule R>
 CellIndex root_search(SearchContext& c);
 
-// Clear the table and run the root search of the rule.
+// A helper's iterative deepening over the root moves the main thread handed
+// it, from a position already rebuilt for R.
+template <Rule R>
+void helper_root_search(SearchContext& c, int first_count);
+
+// Clear the table and run the root search of the rule; with threads, its
+// helpers search beside it, and the move comes from the deepest iteration
+// any thread completed.
 CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
-                      const SearchOptions& options, SearchState& state, const RootListener& listener = {});
+                      const SearchOptions& options, SearchState& state, const RootListener& listener = {},
+                      SearchThreads* threads = nullptr);

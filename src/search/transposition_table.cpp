@@ -78,6 +78,33 @@ int bits_for(int64_t hash_size_kib) {
     return bits < 1 ? 0 : bits;
 }
 
+// Free the table and allocate the largest that fits hash_size_kib and,
+// beside the working set without it, limit.
+int64_t size_table(TranspositionTable& table, int64_t hash_size_kib, int64_t limit) {
+    tt_free(table);
+    table.applied_limit = limit;
+
+    int bits = bits_for(hash_size_kib);
+    if (bits == 0) return table.size_bytes;
+    if (limit != 0) {
+        const int64_t working_set = working_set_bytes();
+        while ((ENTRY_BYTES << bits) + working_set > limit) {
+            if (--bits == 0) return table.size_bytes;
+        }
+    }
+    for (;;) {
+        TTEntry* entries = allocate_entries(bits);
+        if (entries) {
+            table.entries = entries;
+            table.mask = (uint64_t{1} << bits) - 1;
+            table.slot_mask = table.mask;
+            table.size_bytes = ENTRY_BYTES << bits;
+            return table.size_bytes;
+        }
+        if (--bits == 0) return table.size_bytes;
+    }
+}
+
 }  // namespace
 
 TranspositionTable::~TranspositionTable() { tt_free(*this); }
@@ -99,27 +126,12 @@ int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limi
     } else {
         table.sized_once = true;
     }
-    tt_free(table);
+    return size_table(table, hash_size_kib, limit);
+}
 
-    int bits = bits_for(hash_size_kib);
-    if (bits == 0) return table.size_bytes;
-    if (limit != 0) {
-        const int64_t working_set = working_set_bytes();
-        while ((ENTRY_BYTES << bits) + working_set > limit) {
-            if (--bits == 0) return table.size_bytes;
-        }
-    }
-    for (;;) {
-        TTEntry* entries = allocate_entries(bits);
-        if (entries) {
-            table.entries = entries;
-            table.mask = (uint64_t{1} << bits) - 1;
-            table.slot_mask = table.mask;
-            table.size_bytes = ENTRY_BYTES << bits;
-            return table.size_bytes;
-        }
-        if (--bits == 0) return table.size_bytes;
-    }
+int64_t tt_refit(TranspositionTable& table, int64_t hash_size_kib) {
+    if (table.applied_limit == 0) return table.size_bytes;
+    return size_table(table, hash_size_kib, table.applied_limit);
 }
 
 void tt_clear(TranspositionTable& table) {

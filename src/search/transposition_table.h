@@ -60,6 +60,7 @@ struct TranspositionTable {
     uint64_t slot_mask = 0;
     int64_t size_bytes = static_cast<int64_t>(sizeof(TTEntry));
     int64_t last_limit = 0;
+    int64_t applied_limit = 0;  // the limit the table was last sized under; 0 for none
     bool sized_once = false;
     uint16_t generation = 1;  // of the current search
     uint64_t sweep_next = 0;  // the next entry to forget
@@ -69,6 +70,9 @@ struct TranspositionTable {
 // memory limit in bytes for the whole process (0 = no limit); answers the new
 // size in bytes. After the first sizing, a repeated limit changes nothing.
 int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limit);
+// Size again under the last limit, as if it came anew: for when the rest of
+// the process has grown (more search threads). Nothing without a limit.
+int64_t tt_refit(TranspositionTable& table, int64_t hash_size_kib);
 // Empties the table for a new search at a cost independent of its size.
 void tt_clear(TranspositionTable& table);
 void tt_free(TranspositionTable& table);

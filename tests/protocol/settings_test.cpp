@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "protocol/settings.h"
+#include "search/search_threads.h"
 #include "search/transposition_table.h"
 #include "session.h"
 
@@ -55,8 +57,44 @@ TEST_F(Settings, EveryKeyInAnyCase) {
     EXPECT_EQ(engine.settings.rule, RULE_RENJU);
     EXPECT_EQ(engine.settings.max_depth, 7);
     EXPECT_EQ(engine.settings.max_node, -12);
-    EXPECT_EQ(engine.settings.thread_num, 4);
+    EXPECT_EQ(engine.settings.thread_num, std::min(4, hardware_threads()));
     EXPECT_EQ(engine.settings.thread_split_depth, 9);
+}
+
+// The count starts the helpers at once and stays within what the machine runs;
+// a value that is not a number is refused and changes nothing.
+TEST_F(Settings, ThreadCountIsClampedAndRefusesBadValues) {
+    const int most = hardware_threads();
+    const int before = std::min(3, most);  // each line comes after INFO thread_num 3
+    const struct {
+        const char* line;
+        int32_t count;
+        bool refused;
+    } cases[] = {
+        {"INFO thread_num 2", std::min(2, most), false},
+        {"INFO thread_num 1", 1, false},
+        {"INFO thread_num 0", 1, false},
+        {"INFO thread_num -5", 1, false},
+        {"INFO thread_num 99999", most, false},
+        {"INFO thread_num two", before, true},
+        {"INFO thread_num 2x", before, true},
+    };
+    for (const auto& c : cases) {
+        handle_info(engine, "INFO thread_num 3");
+        std::vector<std::string> replies;
+        {
+            ReplyCapture capture(engine);
+            handle_info(engine, c.line);
+            replies = capture.lines();
+        }
+        EXPECT_EQ(engine.settings.thread_num, c.count) << c.line;
+        EXPECT_EQ(engine.threads.count, c.count) << c.line;
+        ASSERT_EQ(replies.size(), c.refused ? 1u : 0u) << c.line;
+        if (c.refused) {
+            EXPECT_EQ(replies[0], std::string("ERROR INFO thread_num: bad value ") + (c.line + 16)) << c.line;
+        }
+    }
+    handle_info(engine, "INFO thread_num 1");
 }
 
 TEST_F(Settings, MalformedLinesChangeNothingOrCountAsZero) {

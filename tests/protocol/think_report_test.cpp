@@ -30,7 +30,7 @@ RootEvent done(int depth, CellIndex m, int32_t value, uint64_t nodes) {
 }
 
 std::vector<std::string> report_lines(int32_t detail, const std::vector<TimedEvent>& script, CellIndex played,
-                                      int end_ms) {
+                                      int end_ms, const SearchThreads* threads = nullptr) {
     TestEngine test;
     TextBoard board = empty_board(15, 15);
     rebuild_position(*board, RULE_FREESTYLE);
@@ -39,6 +39,7 @@ std::vector<std::string> report_lines(int32_t detail, const std::vector<TimedEve
     ThinkReport report;
     start_think_report(report, detail, test.engine.out, *board, test.engine.table, clock_at(0));
     for (const TimedEvent& t : script) report_root_event(report, t.event, clock_at(t.ms));
+    if (threads) report_threads(report, *threads);
     finish_think_report(report, played, clock_at(end_ms));
     return capture.lines();
 }
@@ -144,6 +145,20 @@ TEST(ThinkReport, ValueTexts) {
         format_value(c.value, c.depth, text, sizeof text);
         EXPECT_STREQ(text, c.text);
     }
+}
+
+// With helper threads the end line names how many searched, and gives the
+// depth and value of a helper's deeper iteration where the move came from it.
+TEST(ThinkReport, EndLineOfASearchWithHelpers) {
+    const CellIndex a = 2 + 3 * 15, b = 4 + 3 * 15;
+    const std::vector<TimedEvent> script = {{0, started(1, a)}, {1, searched(1, a, 8, true)}, {60, done(1, a, 8, 10)}};
+    SearchThreads threads;
+    ASSERT_EQ(set_search_threads(threads, 3), 3);
+    EXPECT_EQ(only(report_lines(2, script, a, 90, &threads), false).back(),
+              "MESSAGE played 2,3 depth 1 value 8 time 90 threads 3");
+    threads.adopted = AdoptedResult{5, WIN};
+    EXPECT_EQ(only(report_lines(2, script, b, 90, &threads), false).back(),
+              "MESSAGE played 4,3 depth 5 value win in 5 time 90 threads 3");
 }
 
 }  // namespace

@@ -50,16 +50,20 @@ void expect_fresh_move(const std::string& line, const std::set<std::pair<int, in
     EXPECT_EQ(taken.count({x, y}), 0u) << line;
 }
 
+// With helper threads too: every thread obeys the same stop.
 TEST(Thinking, YxStopEndsALongThinkWithAMove) {
-    EngineProcess engine;
-    engine.send(LONG_TURN);
-    start_quiet_think(engine);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::string line;
-    ASSERT_TRUE(stop_and_read_move(engine, line)) << "no move after YXSTOP";
-    expect_fresh_move(line);
-    engine.send("END");
-    EXPECT_EQ(engine.wait_exit(), 0);
+    for (const char* threads : {"INFO thread_num 1", "INFO thread_num 4"}) {
+        EngineProcess engine;
+        engine.send(LONG_TURN);
+        engine.send(threads);
+        start_quiet_think(engine);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::string line;
+        ASSERT_TRUE(stop_and_read_move(engine, line)) << threads << ": no move after YXSTOP";
+        expect_fresh_move(line);
+        engine.send("END");
+        EXPECT_EQ(engine.wait_exit(), 0) << threads;
+    }
 }
 
 TEST(Thinking, AboutIsAnsweredBeforeTheMove) {

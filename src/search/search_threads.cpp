@@ -1,0 +1,114 @@
+#include "search/search_threads.h"
+
+#include <algorithm>
+#include <system_error>
+
+const std::atomic<bool> NEVER_HALTED{false};
+
+namespace {
+
+void run_helper(SearchHelper& h) {
+    SearchContext c{h.position, *h.table, *h.limits, *h.options, h.state};
+    with_rule(h.rule, [&](auto r) { helper_root_search<decltype(r)::value>(c, h.first_count); });
+}
+
+void helper_body(SearchHelper& h) {
+    for (;;) {
+        h.go.wait();
+        if (h.quit) return;
+        run_helper(h);
+        h.idle.set();
+    }
+}
+
+void end_helper(SearchHelper& h) {
+    h.idle.wait();
+    h.quit = true;
+    h.go.set();
+    h.thread.join();
+}
+
+// A completed iteration of one thread: its depth, value and move.
+struct Completed {
+    int depth;
+    int32_t value;
+    CellIndex move;
+};
+
+// A proven win first, then the deeper iteration; a deeper one that found
+// every move lost tells nothing the shallower answer does not.
+bool better(const Completed& a, const Completed& b) {
+    if (a.move == NO_MOVE) return false;
+    if ((a.value == WIN) != (b.value == WIN)) return a.value == WIN;
+    return a.depth > b.depth && a.value != LOSS;
+}
+
+}  // namespace
+
+SearchThreads::~SearchThreads() { set_search_threads(*this, 1); }
+
+int hardware_threads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(std::min<unsigned>(n, MAX_SEARCH_THREADS));
+}
+
+int set_search_threads(SearchThreads& threads, int count) {
+    count = std::clamp(count, 1, MAX_SEARCH_THREADS);
+    for (int i = count - 1; i < threads.count - 1; ++i) {
+        end_helper(*threads.helpers[i]);
+        threads.helpers[i].reset();
+    }
+    for (int i = threads.count - 1; i < count - 1; ++i) {
+        threads.helpers[i] = std::make_unique<SearchHelper>();
+        SearchHelper& h = *threads.helpers[i];
+        h.state.helper_index = i + 1;
+        h.state.halt = &threads.halt;
+        try {
+            h.thread = std::thread(helper_body, std::ref(h));
+        } catch (const std::system_error&) {  // the system gives no more threads: search with those it gave
+            threads.helpers[i].reset();
+            count = i + 1;
+            break;
+        }
+    }
+    threads.count = count;
+    return count;
+}
+
+void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, int first_count) {
+    threads.halt.store(false, std::memory_order_relaxed);
+    for (int i = 0; i < threads.count - 1; ++i) {
+        SearchHelper& h = *threads.helpers[i];
+        h.position = main.pos;
+        h.state.root_moves = main.state.root_moves;
+        h.state.nodes = 0;
+        h.rule = rule;
+        h.table = &main.table;
+        h.limits = &main.limits;
+        h.options = &main.options;
+        h.first_count = first_count;
+        h.idle.reset();
+        h.go.set();
+    }
+    threads.woken = threads.count > 1;
+}
+
+CellIndex gather_helpers(SearchThreads& threads, SearchState& main, CellIndex main_move) {
+    threads.adopted = AdoptedResult{};
+    threads.helper_nodes = 0;
+    if (!threads.woken) return main_move;
+    threads.woken = false;
+    threads.halt.store(true, std::memory_order_relaxed);
+    Completed best{main.last_depth, main.last_value, main_move};
+    for (int i = 0; i < threads.count - 1; ++i) {
+        SearchHelper& h = *threads.helpers[i];
+        h.idle.wait();
+        threads.helper_nodes += h.state.nodes;
+        const Completed helper{h.state.last_depth, h.state.last_value, h.state.best_move};
+        if (better(helper, best)) {
+            best = helper;
+            threads.adopted = AdoptedResult{best.depth, best.value};
+        }
+    }
+    return best.move;
+}

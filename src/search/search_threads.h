@@ -1,0 +1,69 @@
+// Threads that search beside the main one: each from its own copy of the
+// position and its own search state, all sharing the one table. They are
+// started when their count changes, never inside a think; the main thread
+// owns the clock, the stop, the listener and the reply.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "core/event.h"
+#include "core/rule.h"
+#include "position/position.h"
+#include "search/search.h"
+
+// Threads of one search at most, the main one included.
+constexpr int MAX_SEARCH_THREADS = 64;
+
+struct SearchHelper {
+    Position position;
+    SearchState state;
+    Event go{false, false};  // auto-reset: one search per set
+    Event idle{true, true};  // manual reset: set while no search runs
+    bool quit = false;       // written only while idle, before go is set
+    // The search handed over by the main thread.
+    Rule rule = RULE_FREESTYLE;
+    TranspositionTable* table = nullptr;
+    const SearchLimits* limits = nullptr;
+    const SearchOptions* options = nullptr;
+    int first_count = 0;
+    std::thread thread;
+};
+
+// The result of the latest search, where a helper's deeper iteration gave it.
+struct AdoptedResult {
+    int depth = 0;  // 0: the main thread's own result stands
+    int32_t value = NO_VALUE;
+};
+
+struct SearchThreads {
+    SearchThreads() = default;
+    SearchThreads(const SearchThreads&) = delete;
+    SearchThreads& operator=(const SearchThreads&) = delete;
+    ~SearchThreads();
+
+    int count = 1;  // threads in all, the main one included
+    std::unique_ptr<SearchHelper> helpers[MAX_SEARCH_THREADS - 1];
+    std::atomic<bool> halt{false};
+    bool woken = false;         // the helpers search for the current think
+    uint64_t helper_nodes = 0;  // of the latest search, all helpers together
+    AdoptedResult adopted;
+};
+
+// The threads the machine runs at once; 1 when it does not say.
+int hardware_threads();
+
+// Start or end helpers so that count threads search, count clamped to
+// 1..MAX_SEARCH_THREADS; answers the count, fewer when the system gives no
+// more threads. Call only between searches.
+int set_search_threads(SearchThreads& threads, int count);
+
+// Hand the main thread's root moves and position to every helper and start them.
+void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, int first_count);
+
+// Halt the helpers, wait for them, and answer the move of the deepest
+// iteration that any thread completed (a proven win first); main_move is
+// the main thread's answer.
+CellIndex gather_helpers(SearchThreads& threads, SearchState& main, CellIndex main_move);

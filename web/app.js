@@ -25,6 +25,7 @@ const game = {
 const engine = {
   worker: null,
   ready: false,
+  threads: '1',  // the count the engine was last given
   synced: -1,
   syncedColour: 0,
   epoch: 0,            // bumped by every command that replaces the whole record
@@ -40,6 +41,7 @@ const analysis = { best: null, pos: null, lost: new Set(), colour: 0 };
 // The last lines both ways; drawn at most once a frame, since a think with
 // analysis sends many lines a second.
 const LOG_LINES = 400;
+const MAX_THREADS = 8;
 const logLines = [];
 let logScheduled = false;
 
@@ -100,6 +102,12 @@ function syncEngine(colour, think) {
   const last = moves.length - 1;
   // An empty record has no roles to get wrong.
   const rolesMatch = engine.syncedColour === colour || engine.synced === 0;
+  // The engine starts its threads between thinks and holds every command
+  // until a think under way ends, so a new count goes with a move request.
+  if (think && engine.threads !== $('threads').value) {
+    engine.threads = $('threads').value;
+    send(`INFO thread_num ${engine.threads}`);
+  }
   if (think && engine.synced === last && rolesMatch && last >= 0) {
     send(`TURN ${moves[last].x},${moves[last].y}`);
   } else if (think && engine.synced === 0 && moves.length === 0) {
@@ -556,6 +564,13 @@ function init() {
     option.value = option.textContent = String(n);
     if (n === 15) option.selected = true;
     $('size').appendChild(option);
+  }
+  // No more search threads than the device runs at once, and eight at most.
+  const cores = Math.max(1, Math.min(MAX_THREADS, navigator.hardwareConcurrency || 1));
+  for (let n = 1; n <= cores; n++) {
+    const option = document.createElement('option');
+    option.value = option.textContent = String(n);
+    $('threads').appendChild(option);
   }
   for (const id of ['size', 'rule']) $(id).addEventListener('change', newGame);
   $('human').addEventListener('change', changeHumanSide);

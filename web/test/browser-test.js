@@ -190,6 +190,19 @@ async function main() {
       return `move after ${elapsed.toFixed(0)} ms`;
     });
 
+    await check('the engine searches with the threads chosen', async () => {
+      await page.selectOption('#threads', '2');
+      await page.selectOption('#time', '1000');
+      await page.click('#new-game');
+      await waitForStatus(page, 'Your move');
+      await page.click('g.cell[data-x="7"][data-y="7"]');
+      await waitForStatus(page, 'Your move');
+      const logged = (pattern) => page.waitForFunction((source) => new RegExp(source).test(document.getElementById('log').textContent),
+        pattern.source, { timeout: 15000 });
+      await logged(/> INFO thread_num 2/);
+      await logged(/MESSAGE played \S+ depth \d+ value .* threads 2/);
+    });
+
     await check('no script errors on the page', async () => {
       assert(errors.length === 0, errors.join('; '));
     });

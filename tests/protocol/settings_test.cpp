@@ -10,7 +10,15 @@
 
 namespace {
 
-class Settings : public ::testing::Test, public TestEngine {};
+class Settings : public ::testing::Test, public TestEngine {
+protected:
+    // The replies to one INFO line.
+    std::vector<std::string> info_replies(const char* line) {
+        ReplyCapture capture(engine);
+        handle_info(engine, line);
+        return capture.lines();
+    }
+};
 
 TEST(RuleFromInfo, ReadsTheRuleBits) {
     const int expected[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU, RULE_RENJU,     RULE_RENJU,
@@ -81,12 +89,7 @@ TEST_F(Settings, ThreadCountIsClampedAndRefusesBadValues) {
     };
     for (const auto& c : cases) {
         handle_info(engine, "INFO thread_num 3");
-        std::vector<std::string> replies;
-        {
-            ReplyCapture capture(engine);
-            handle_info(engine, c.line);
-            replies = capture.lines();
-        }
+        const std::vector<std::string> replies = info_replies(c.line);
         EXPECT_EQ(engine.settings.thread_num, c.count) << c.line;
         EXPECT_EQ(engine.threads.count, c.count) << c.line;
         ASSERT_EQ(replies.size(), c.refused ? 1u : 0u) << c.line;
@@ -129,12 +132,7 @@ TEST_F(Settings, SearchModeAndNodeLimitRefuseBadValues) {
         engine.settings.classic = 1;
         engine.settings.max_node = 500;
         engine.limits.max_nodes = 500;
-        std::vector<std::string> replies;
-        {
-            ReplyCapture capture(engine);
-            handle_info(engine, c.line);
-            replies = capture.lines();
-        }
+        const std::vector<std::string> replies = info_replies(c.line);
         EXPECT_EQ(engine.settings.classic, c.classic) << c.line;
         EXPECT_EQ(engine.settings.max_node, c.max_node) << c.line;
         // A new node limit reaches a think under way, as max_depth does.

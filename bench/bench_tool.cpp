@@ -1,7 +1,7 @@
 // Search bench: each position searched to its fixed depth from a cleared table.
 // The total node count is a signature of the search's behaviour.
 //
-//   morvik-bench [--classic] [--threads N] [--movetime MS | --nodes N] [FILE]
+//   morvik-bench [--classic] [--threads N [--shared-table]] [--movetime MS | --nodes N] [FILE]
 //
 // FILE holds one position a line: rule (0 Freestyle, 1 Standard, 2 Renju), width,
 // height, side to move (1 or 2), depth, then the stones in order as x,y,code,
@@ -15,6 +15,8 @@
 // --threads N searches with N threads (helpers beside the main one); nodes
 // and nodes per second then count all of them, and since the threads race
 // one another the node total is no signature: one is defined for one thread.
+// --shared-table lets every thread write the whole table rather than a part
+// of its own.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -150,6 +152,7 @@ int main(int argc, char** argv) {
     int movetime = 0;
     int max_nodes = 0;
     int threads = 1;
+    bool shared_table = false;
     SearchMode mode = SearchMode::DEFAULT;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -167,6 +170,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--threads needs a count from 1 to %d\n", MAX_SEARCH_THREADS);
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--shared-table") == 0) {
+            shared_table = true;
         } else if (std::strcmp(argv[i], "--movetime") == 0 && i + 1 < argc) {
             movetime = std::atoi(argv[++i]);
             if (movetime <= 0) {
@@ -174,7 +179,9 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            std::fprintf(stderr, "usage: %s [--classic] [--threads N] [--movetime MS | --nodes N] [FILE]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--classic] [--threads N [--shared-table]] [--movetime MS | --nodes N] [FILE]\n",
+                         argv[0]);
             return 2;
         } else {
             path = argv[i];
@@ -219,6 +226,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start %d threads\n", threads);
         return 2;
     }
+    bench->threads.share_table = shared_table;
 
     uint64_t total_nodes = 0;
     uint64_t search_allocations = 0;

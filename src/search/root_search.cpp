@@ -175,6 +175,7 @@ CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const
                       SearchThreads* threads) {
     tt_clear(table);
     tt_use_slots(table, options.table_slots_per_ms * int64_t{limits.budget});
+    if (threads) split_table(*threads, table);
     SearchContext c{pos, table, limits, options, state, listener, threads};
     const CellIndex move = with_rule(rule, [&](auto r) { return root_search<decltype(r)::value>(c); });
     return threads ? gather_helpers(*threads, state, move) : move;

@@ -7,6 +7,9 @@ const std::atomic<bool> NEVER_HALTED{false};
 
 namespace {
 
+// A part smaller than this holds too little of a think to be worth its own.
+constexpr uint64_t MIN_PART_SLOTS = 4096;
+
 void run_helper(SearchHelper& h) {
     SearchContext c{h.position, *h.table, *h.limits, *h.options, h.state};
     with_rule(h.rule, [&](auto r) { helper_root_search<decltype(r)::value>(c, h.first_count); });
@@ -75,6 +78,17 @@ int set_search_threads(SearchThreads& threads, int count) {
     return count;
 }
 
+void split_table(SearchThreads& threads, TranspositionTable& table) {
+    threads.split = false;
+    if (threads.count == 1 || threads.share_table) return;
+    uint64_t part = table.slot_mask + 1;
+    while (part * static_cast<uint64_t>(threads.count) > table.mask + 1) part >>= 1;
+    if (part < MIN_PART_SLOTS) return;
+    table.slot_mask = part - 1;
+    for (int i = 0; i < threads.count - 1; ++i) tt_view_region(threads.helpers[i]->part, table, (i + 1) * part, part);
+    threads.split = true;
+}
+
 void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, int first_count) {
     threads.halt.store(false, std::memory_order_relaxed);
     for (int i = 0; i < threads.count - 1; ++i) {
@@ -83,7 +97,7 @@ void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, 
         h.state.root_moves = main.state.root_moves;
         h.state.nodes = 0;
         h.rule = rule;
-        h.table = &main.table;
+        h.table = threads.split ? &h.part : &main.table;
         h.limits = &main.limits;
         h.options = &main.options;
         h.first_count = first_count;

@@ -1,7 +1,8 @@
 // Threads that search beside the main one: each from its own copy of the
-// position and its own search state, all sharing the one table. They are
-// started when their count changes, never inside a think; the main thread
-// owns the clock, the stop, the listener and the reply.
+// position and its own search state, in the one table, each thread in a part
+// of its own (or all in the whole of it). They are started when their count
+// changes, never inside a think; the main thread owns the clock, the stop,
+// the listener and the reply.
 #pragma once
 
 #include <atomic>
@@ -29,6 +30,7 @@ struct SearchHelper {
     const SearchLimits* limits = nullptr;
     const SearchOptions* options = nullptr;
     int first_count = 0;
+    TranspositionTable part;  // its own slots of the table, when split
     std::thread thread;
 };
 
@@ -47,6 +49,9 @@ struct SearchThreads {
     int count = 1;  // threads in all, the main one included
     std::unique_ptr<SearchHelper> helpers[MAX_SEARCH_THREADS - 1];
     std::atomic<bool> halt{false};
+    // Every thread writes the whole table, rather than a part of its own.
+    bool share_table = false;
+    bool split = false;         // the current think's table is split
     bool woken = false;         // the helpers search for the current think
     uint64_t helper_nodes = 0;  // of the latest search, all helpers together
     AdoptedResult adopted;
@@ -59,6 +64,13 @@ int hardware_threads();
 // 1..MAX_SEARCH_THREADS; answers the count, fewer when the system gives no
 // more threads. Call only between searches.
 int set_search_threads(SearchThreads& threads, int count);
+
+// Give each thread a part of the table of its own, for the think about to
+// start with table's slots in use: the same slots where the table holds one
+// such part for each thread, else an equal share, which leaves the main
+// thread fewer slots than it has alone. A table too small to split, and one
+// of threads.share_table, is shared whole.
+void split_table(SearchThreads& threads, TranspositionTable& table);
 
 // Hand the main thread's root moves and position to every helper and start them.
 void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, int first_count);

@@ -110,13 +110,14 @@ int64_t size_table(TranspositionTable& table, int64_t hash_size_kib, int64_t lim
 TranspositionTable::~TranspositionTable() { tt_free(*this); }
 
 void tt_free(TranspositionTable& table) {
-    if (table.entries != &table.fallback_entry)
+    if (table.owns_entries && table.entries != &table.fallback_entry)
         release_zeroed_pages(table.entries, static_cast<uint64_t>(table.size_bytes));
     table.entries = &table.fallback_entry;
     table.mask = 0;
     table.slot_mask = 0;
     table.size_bytes = ENTRY_BYTES;
     table.sweep_next = 0;
+    table.owns_entries = true;
 }
 
 int64_t tt_resize(TranspositionTable& table, int64_t hash_size_kib, int64_t limit) {
@@ -137,6 +138,15 @@ int64_t tt_refit(TranspositionTable& table, int64_t hash_size_kib) {
 void tt_clear(TranspositionTable& table) {
     table.generation = table.generation == LAST_GENERATION ? 1 : static_cast<uint16_t>(table.generation + 1);
     forget_next_slice(table);
+}
+
+void tt_view_region(TranspositionTable& view, const TranspositionTable& table, uint64_t first, uint64_t slots) {
+    view.owns_entries = false;
+    view.entries = table.entries + first;
+    view.mask = slots - 1;
+    view.slot_mask = slots - 1;
+    view.size_bytes = static_cast<int64_t>(slots) * ENTRY_BYTES;
+    view.generation = table.generation;
 }
 
 void tt_use_slots(TranspositionTable& table, int64_t slots) {

@@ -64,6 +64,8 @@ struct TranspositionTable {
     bool sized_once = false;
     uint16_t generation = 1;  // of the current search
     uint64_t sweep_next = 0;  // the next entry to forget
+    // False for a view of another table's slots, which frees nothing.
+    bool owns_entries = true;
 };
 
 // Resize to the largest power of two of entries within hash_size_kib and a
@@ -79,6 +81,11 @@ void tt_free(TranspositionTable& table);
 // Writes every page of the table once, so that timings do not include the
 // operating system supplying them (benchmarks only; a search never needs it).
 void tt_touch_all(TranspositionTable& table);
+
+// Make view index slots slots of table from slot first on, with table's
+// generation: a search thread's own part of one table. slots is a power of
+// two and the part lies inside table.
+void tt_view_region(TranspositionTable& view, const TranspositionTable& table, uint64_t first, uint64_t slots);
 
 // Index the first slots, at least a few thousand, or all of them when
 // slots is 0 or covers the table; for the search about to start.

@@ -49,6 +49,42 @@ TEST(ParallelSearch, ThreadCountsAreClampedAndCanShrink) {
     }
 }
 
+// Each thread gets slots of its own inside the table, none shared, the main
+// thread keeping the slots its think would use alone where the table holds a
+// part that size for every thread.
+TEST(ParallelSearch, SplitTablesGiveEachThreadItsOwnSlots) {
+    const struct {
+        int table_bits, used_bits, threads;
+        bool share;
+        int part_bits;  // 0: the table is shared whole
+    } cases[] = {
+        {16, 12, 4, false, 12}, {16, 16, 3, false, 14}, {16, 16, 8, false, 13},
+        {13, 13, 4, false, 0},  {16, 12, 4, true, 0},   {16, 16, 1, false, 0},
+    };
+    for (const auto& t : cases) {
+        TranspositionTable table;
+        tt_resize(table, (int64_t{1} << t.table_bits) * static_cast<int64_t>(sizeof(TTEntry)) / 1024, 0);
+        ASSERT_EQ(tt_entry_count(table), int64_t{1} << t.table_bits);
+        tt_clear(table);
+        tt_use_slots(table, int64_t{1} << t.used_bits);
+        SearchThreads threads;
+        ASSERT_EQ(set_search_threads(threads, t.threads), t.threads);
+        threads.share_table = t.share;
+        split_table(threads, table);
+        const uint64_t used = uint64_t{1} << (t.part_bits ? t.part_bits : t.used_bits);
+        EXPECT_EQ(threads.split, t.part_bits != 0) << t.table_bits << " " << t.threads;
+        EXPECT_EQ(table.slot_mask + 1, used) << t.table_bits << " " << t.threads;
+        if (!threads.split) continue;
+        for (int i = 0; i < t.threads - 1; ++i) {
+            const TranspositionTable& part = threads.helpers[i]->part;
+            EXPECT_EQ(part.entries, table.entries + (i + 1) * used) << i;
+            EXPECT_EQ(part.slot_mask + 1, used) << i;
+            EXPECT_EQ(part.generation, table.generation) << i;
+            EXPECT_LE(part.entries + used, table.entries + tt_entry_count(table)) << i;
+        }
+    }
+}
+
 // The helpers search the same root moves, so a win by fours away from the
 // latest stones is still found and played, whatever thread proves it first,
 // and the search ends with the main thread's.
@@ -108,14 +144,15 @@ bool random_position(Random15& random, TextBoard& board, int width, int height) 
 }
 
 // Many short searches with eight threads on random positions of every rule
-// and size, half in each search mode, all on one small table so that the
-// threads keep meeting in the same slots. Under ThreadSanitizer this is also
-// the check that the threads share nothing but the table and their flags.
+// and size, half in each search mode, and half with the threads in parts of
+// the table of their own, half all in the whole of a small one, so that they
+// keep meeting in the same slots. Under ThreadSanitizer this is also the
+// check that the threads share nothing but the table and their flags.
 TEST(ParallelSearch, EightThreadsPlayOnlyLegalMovesInManyShortSearches) {
     SearchThreads threads;
     ASSERT_EQ(set_search_threads(threads, 8), 8);
     auto search = std::make_unique<TestSearch>();
-    tt_resize(search->table, (int64_t{1} << 12) * static_cast<int64_t>(sizeof(TTEntry)) / 1024, 0);
+    tt_resize(search->table, (int64_t{1} << 15) * static_cast<int64_t>(sizeof(TTEntry)) / 1024, 0);
     Random15 random{2027};
     const Rule rules[] = {RULE_FREESTYLE, RULE_STANDARD, RULE_RENJU};
     int searched = 0;
@@ -129,6 +166,7 @@ TEST(ParallelSearch, EightThreadsPlayOnlyLegalMovesInManyShortSearches) {
         const int side = pos.side_to_move;
         search->limits.max_depth = 1 + random.next() % 5;
         const SearchOptions& options = round % 2 == 0 ? DEFAULT_SEARCH : CLASSIC_SEARCH;
+        threads.share_table = round % 4 < 2;
         const CellIndex move =
             search_move(pos, rule, search->table, search->limits, options, search->state, {}, &threads);
         ++searched;

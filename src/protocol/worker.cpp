@@ -5,32 +5,14 @@
 
 namespace {
 
-void worker_body(Engine& engine) {
-    Worker& worker = engine.worker;
-    for (;;) {
-        worker.think.wait();
-        if (worker.quit) return;
-        think_and_reply(engine);
-        worker.idle.set();
-    }
-}
+void think(void* engine) { think_and_reply(*static_cast<Engine*>(engine)); }
 
 }  // namespace
 
-void start_worker(Engine& engine) { engine.worker.thread = std::thread(worker_body, std::ref(engine)); }
+void start_worker(Engine& engine) { start_worker_thread(engine.worker, think, &engine); }
 
-void stop_worker(Engine& engine) {
-    Worker& worker = engine.worker;
-    if (!worker.thread.joinable()) return;
-    worker.idle.wait();
-    worker.quit = true;
-    worker.think.set();
-    worker.thread.join();
-}
+void stop_worker(Engine& engine) { stop_worker_thread(engine.worker); }
 
-void wait_idle(Engine& engine) { engine.worker.idle.wait(); }
+void wait_idle(Engine& engine) { wait_worker_thread(engine.worker); }
 
-void wake_worker(Engine& engine) {
-    engine.worker.idle.reset();
-    engine.worker.think.set();
-}
+void wake_worker(Engine& engine) { wake_worker_thread(engine.worker); }

@@ -1,17 +1,9 @@
-// The worker thread of an engine and the two events through which the
-// command thread hands it one think at a time.
+// The worker thread of an engine, which runs one think at a time.
 #pragma once
 
-#include <thread>
+#include "core/worker_thread.h"
 
-#include "core/event.h"
-
-struct Worker {
-    Event think{false, false};  // auto-reset: one think per set
-    Event idle{true, true};     // manual reset: set while no think runs or is pending
-    bool quit = false;          // written only while idle, before think is set
-    std::thread thread;
-};
+using Worker = WorkerThread;
 
 struct Engine;
 

@@ -80,8 +80,8 @@ inline bool is_helper(const SearchState& state) { return state.helper_index > 0;
 
 // Helpers spread over the depths: helper i searches blocks of 1 + (i - 1) / 2
 // iterations and skips the blocks between, odd and even helpers one iteration
-// apart, so that they fill the table ahead of one another and of the main
-// thread, which searches every depth.
+// apart, so that they complete depths sooner than one another and than the
+// main thread, which searches every depth.
 inline bool skips_depth(const SearchState& state, int depth) {
     if (!is_helper(state)) return false;
     const int block = 1 + (state.helper_index - 1) / 2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <thread>
 
 const std::atomic<bool> NEVER_HALTED{false};
 
@@ -10,25 +11,10 @@ namespace {
 // A part smaller than this holds too little of a think to be worth its own.
 constexpr uint64_t MIN_PART_SLOTS = 4096;
 
-void run_helper(SearchHelper& h) {
+void run_helper(void* helper) {
+    SearchHelper& h = *static_cast<SearchHelper*>(helper);
     SearchContext c{h.position, *h.table, *h.limits, *h.options, h.state};
     with_rule(h.rule, [&](auto r) { helper_root_search<decltype(r)::value>(c, h.first_count); });
-}
-
-void helper_body(SearchHelper& h) {
-    for (;;) {
-        h.go.wait();
-        if (h.quit) return;
-        run_helper(h);
-        h.idle.set();
-    }
-}
-
-void end_helper(SearchHelper& h) {
-    h.idle.wait();
-    h.quit = true;
-    h.go.set();
-    h.thread.join();
 }
 
 // A completed iteration of one thread: its depth, value and move.
@@ -58,7 +44,7 @@ int hardware_threads() {
 int set_search_threads(SearchThreads& threads, int count) {
     count = std::clamp(count, 1, MAX_SEARCH_THREADS);
     for (int i = count - 1; i < threads.count - 1; ++i) {
-        end_helper(*threads.helpers[i]);
+        stop_worker_thread(threads.helpers[i]->worker);
         threads.helpers[i].reset();
     }
     for (int i = threads.count - 1; i < count - 1; ++i) {
@@ -67,7 +53,7 @@ int set_search_threads(SearchThreads& threads, int count) {
         h.state.helper_index = i + 1;
         h.state.halt = &threads.halt;
         try {
-            h.thread = std::thread(helper_body, std::ref(h));
+            start_worker_thread(h.worker, run_helper, &h);
         } catch (const std::system_error&) {  // the system gives no more threads: search with those it gave
             threads.helpers[i].reset();
             count = i + 1;
@@ -101,8 +87,7 @@ void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, 
         h.limits = &main.limits;
         h.options = &main.options;
         h.first_count = first_count;
-        h.idle.reset();
-        h.go.set();
+        wake_worker_thread(h.worker);
     }
     threads.woken = threads.count > 1;
 }
@@ -116,7 +101,7 @@ CellIndex gather_helpers(SearchThreads& threads, SearchState& main, CellIndex ma
     Completed best{main.last_depth, main.last_value, main_move};
     for (int i = 0; i < threads.count - 1; ++i) {
         SearchHelper& h = *threads.helpers[i];
-        h.idle.wait();
+        wait_worker_thread(h.worker);
         threads.helper_nodes += h.state.nodes;
         const Completed helper{h.state.last_depth, h.state.last_value, h.state.best_move};
         if (better(helper, best)) {

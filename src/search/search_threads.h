@@ -10,8 +10,8 @@
 #include <memory>
 #include <thread>
 
-#include "core/event.h"
 #include "core/rule.h"
+#include "core/worker_thread.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -21,9 +21,6 @@ constexpr int MAX_SEARCH_THREADS = 64;
 struct SearchHelper {
     Position position;
     SearchState state;
-    Event go{false, false};  // auto-reset: one search per set
-    Event idle{true, true};  // manual reset: set while no search runs
-    bool quit = false;       // written only while idle, before go is set
     // The search handed over by the main thread.
     Rule rule = RULE_FREESTYLE;
     TranspositionTable* table = nullptr;
@@ -31,7 +28,7 @@ struct SearchHelper {
     const SearchOptions* options = nullptr;
     int first_count = 0;
     TranspositionTable part;  // its own slots of the table, when split
-    std::thread thread;
+    WorkerThread worker;      // one search per wake
 };
 
 // The result of the latest search, where a helper's deeper iteration gave it.

@@ -26,6 +26,17 @@ constexpr int MOVE_WORD = 2;
 constexpr uint64_t NO_MOVE_WORD = 0x8080808080808080ULL;
 static_assert(static_cast<uint16_t>(NO_MOVE) == 0x8080);
 
+// The key word holds the key XOR-ed with each other word times an odd number
+// of its own. A plain XOR of the words would let two stores whose words
+// differ alike in two places (move lists of neighbouring cells do) mix
+// unseen; the products differ unalike.
+constexpr uint64_t WORD_MIX[TT_ENTRY_WORDS] = {0,
+                                               0x9E3779B97F4A7C15ULL,
+                                               0xC2B2AE3D27D4EB4FULL,
+                                               0x165667B19E3779F9ULL,
+                                               0xD6E8FEB86659FD93ULL,
+                                               0xFF51AFD7ED558CCDULL};
+
 uint64_t pack_header(int depth, uint8_t bound, uint16_t generation, int32_t value) {
     return static_cast<uint8_t>(depth) | uint64_t{bound} << 8 | uint64_t{generation} << 16 |
            uint64_t{static_cast<uint32_t>(value)} << 32;
@@ -46,10 +57,10 @@ uint64_t live_header(const TranspositionTable& table, const TTEntry& entry) {
 // key that wrote header; the empty board's key is 0, so the all-zero entry
 // must not be taken for it (its generation is 0, never live).
 bool holds_key(const TTEntry& entry, uint64_t key, uint64_t header, uint64_t* moves) {
-    uint64_t check = header;
+    uint64_t check = header * WORD_MIX[1];
     for (int i = 0; i < TT_ENTRY_WORDS - MOVE_WORD; ++i) {
         moves[i] = entry.words[MOVE_WORD + i].load(RELAXED);
-        check ^= moves[i];
+        check ^= moves[i] * WORD_MIX[MOVE_WORD + i];
     }
     return (entry.words[0].load(RELAXED) ^ check) == key;
 }
@@ -209,7 +220,7 @@ void tt_store(TranspositionTable& table, uint64_t key, int depth, int32_t value,
     uint64_t check = 0;
     for (int i = 1; i < TT_ENTRY_WORDS; ++i) {
         entry.words[i].store(words[i], RELAXED);
-        check ^= words[i];
+        check ^= words[i] * WORD_MIX[i];
     }
     entry.words[0].store(key ^ check, RELAXED);
 }

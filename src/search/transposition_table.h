@@ -27,11 +27,11 @@ struct MoveList16 {
 
 // One slot, shared by every thread of a search without locks. Its words are
 // written and read one at a time, so a reader may see parts of two writes;
-// the key word holds the key XOR-ed with all the other words, and an entry
-// whose words disagree with it reads as empty. An entry never written (all
+// the key word holds the key XOR-ed with a product of each other word, and
+// an entry whose words disagree with it reads as empty. An entry never written (all
 // zero bytes) or written by an earlier search reads as empty too: the
 // generation tells, so no search has to wipe the table.
-//   words[0]: key ^ words[1] ^ ... ^ words[5]
+//   words[0]: key ^ words[1] * m1 ^ ... ^ words[5] * m5 (odd mixers)
 //   words[1]: depth (8 bits), bound (8), generation (16; 0 for none), value (32)
 //   words[2..5]: the 16 moves, ended by NO_MOVE when fewer
 constexpr int TT_ENTRY_WORDS = 6;

@@ -1,7 +1,7 @@
 // Search bench: each position searched to its fixed depth from a cleared table.
 // The total node count is a signature of the search's behaviour.
 //
-//   morvik-bench [--classic] [--threads N [--shared-table]] [--movetime MS | --nodes N] [FILE]
+//   morvik-bench [--classic] [--threads N [--iterate-apart [--shared-table]]] [--movetime MS | --nodes N] [FILE]
 //
 // FILE holds one position a line: rule (0 Freestyle, 1 Standard, 2 Renju), width,
 // height, side to move (1 or 2), depth, then the stones in order as x,y,code,
@@ -15,8 +15,9 @@
 // --threads N searches with N threads (helpers beside the main one); nodes
 // and nodes per second then count all of them, and since the threads race
 // one another the node total is no signature: one is defined for one thread.
-// --shared-table lets every thread write the whole table rather than a part
-// of its own.
+// The threads share out the nodes of the main thread's first line;
+// --iterate-apart has each helper iterate by itself instead, in a part of the
+// table of its own, or with --shared-table in the whole of it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
     int movetime = 0;
     int max_nodes = 0;
     int threads = 1;
+    bool iterate_apart = false;
     bool shared_table = false;
     SearchMode mode = SearchMode::DEFAULT;
     const char* path = nullptr;
@@ -170,6 +172,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "--threads needs a count from 1 to %d\n", MAX_SEARCH_THREADS);
                 return 2;
             }
+        } else if (std::strcmp(argv[i], "--iterate-apart") == 0) {
+            iterate_apart = true;
         } else if (std::strcmp(argv[i], "--shared-table") == 0) {
             shared_table = true;
         } else if (std::strcmp(argv[i], "--movetime") == 0 && i + 1 < argc) {
@@ -180,7 +184,8 @@ int main(int argc, char** argv) {
             }
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
             std::fprintf(stderr,
-                         "usage: %s [--classic] [--threads N [--shared-table]] [--movetime MS | --nodes N] [FILE]\n",
+                         "usage: %s [--classic] [--threads N [--iterate-apart [--shared-table]]] "
+                         "[--movetime MS | --nodes N] [FILE]\n",
                          argv[0]);
             return 2;
         } else {
@@ -226,6 +231,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start %d threads\n", threads);
         return 2;
     }
+    bench->threads.split_nodes = !iterate_apart;
     bench->threads.share_table = shared_table;
 
     uint64_t total_nodes = 0;

@@ -7,6 +7,7 @@
 #include "search/move_generation.h"
 #include "search/search.h"
 #include "search/search_child.h"
+#include "search/split_node.h"
 #include "search/threat_defence.h"
 #include "search/threat_search.h"
 #include "search/transposition_table.h"
@@ -145,22 +146,26 @@ int32_t alpha_beta(SearchContext& c, int depth, int32_t alpha, int32_t beta, Cel
     int32_t best = LOSS;
     uint8_t bound = BOUND_UPPER;
     bool raised = false;
+    const bool on_split_line = c.state.on_split_line;
+    if (on_split_line) record_split_line(c.state, depth, last);
     for (int i = 0; i < n; ++i) {
+        if (i == 1 && on_split_line) {
+            c.state.on_split_line = false;
+            if (splits_node(c, depth, n))
+                return split_node<R>(c, list, n, depth, alpha, beta, last, side, best, bound, raised);
+        }
         const CellIndex m = list.moves[i];
         if (m < 0 || m >= pos.geo->cell_count || pos.cells[m].stone != EMPTY) continue;
 
         int32_t s;
         // A late move first gets a null-window search a few plies shallower;
         // only one that beats alpha there is searched at the full depth.
-        if (searched_shorter_first(c.options, i, depth)) {
-            if (!search_child<R>(c, m, side, shorter_depth(c.options, depth), alpha, alpha + 1, true, last, s))
-                return 0;
-            if (s <= alpha) {
-                if (s > best) best = s;
-                continue;
-            }
+        bool reduced;
+        if (!search_listed_move<R>(c, i, m, side, depth, alpha, beta, raised, last, s, reduced)) return 0;
+        if (reduced) {
+            if (s > best) best = s;
+            continue;
         }
-        if (!search_child<R>(c, m, side, depth - 1, alpha, beta, raised, last, s)) return 0;
         if (s == WIN) {
             move_to_front(list.moves, i);
             tt_store(c.table, key, depth, WIN, BOUND_EXACT, list.moves, n);

@@ -1,4 +1,6 @@
 // Iterative deepening over the root moves, one instance per rule.
+#include <thread>
+
 #include "core/clock.h"
 #include "position/forbidden.h"
 #include "position/move_making.h"
@@ -8,6 +10,7 @@
 #include "search/search.h"
 #include "search/search_child.h"
 #include "search/search_threads.h"
+#include "search/split_node.h"
 #include "search/transposition_table.h"
 
 namespace {
@@ -18,32 +21,128 @@ void tell(const SearchContext& c, RootEventKind kind, CellIndex move, int32_t va
     c.listener.notify(c.listener.context, event);
 }
 
+// Root move m, at index i of the list, searched at the iteration's depth
+// against alpha. False when the search was stopped.
+template <Rule R>
+bool search_root_move(SearchContext& c, int i, CellIndex m, int32_t alpha, bool raised, int32_t& s) {
+    const int side = c.pos.side_to_move;
+    const int depth = c.state.iteration_depth;
+    // A late move that fails low a few plies shallower keeps that bound.
+    // From iteration 3 the shorter search ends at ordinary leaves, which
+    // still solve, not below the horizon as inner nodes' do: the root's
+    // late moves are few.
+    if (c.options.root_late_move_reduction && raised && searched_shorter_first(c.options, i, depth)) {
+        const int shorter = depth - 1 - c.options.late_move_reduction;
+        if (!search_child<R>(c, m, side, shorter, alpha, alpha + 1, true, m, s)) return false;
+        if (s <= alpha) return true;
+    }
+    return search_child<R>(c, m, side, depth - 1, alpha, WIN, raised, m, s);
+}
+
+// Take the published root moves one by one until none is left. False when
+// the search was stopped inside one, which then has no value.
+template <Rule R>
+bool take_root_moves(SearchContext& c, SplitPoint& split, SplitResults& results) {
+    constexpr auto RELAXED = std::memory_order_relaxed;
+    for (;;) {
+        if (split.cut.load(RELAXED)) return true;
+        const int i = split.next.fetch_add(1, RELAXED);
+        if (i >= split.count) return true;
+        const CellIndex m = split.moves[i];
+        tell(c, RootEventKind::MOVE_STARTED, m, NO_VALUE, false);
+        const int32_t alpha = split.alpha.load(RELAXED);
+        int32_t s;
+        if (!search_root_move<R>(c, i, m, alpha, true, s)) return false;
+        results.list[results.count++] = SplitResult{m, false, s, alpha};
+        if (s == WIN) split.cut.store(true, RELAXED);
+        else if (s > alpha) raise_to(split.alpha, s);
+        tell(c, RootEventKind::MOVE_SEARCHED, m, s, s > alpha && split.alpha.load(RELAXED) == s);
+    }
+}
+
+// With helpers beside it, the main thread shares out the nodes of each
+// iteration's first line, the root's moves among them.
+bool splits_iteration(const SearchContext& c) {
+    const SearchThreads* threads = c.helpers;
+    return threads && !is_helper(c.state) && threads->woken && threads->split_nodes &&
+           c.state.iteration_depth >= threads->min_split_depth;
+}
+
+// The root moves from first on, shared out. False when the search was stopped.
+template <Rule R>
+bool split_root(SearchContext& c, RootIteration& it, int first) {
+    SearchThreads& threads = *c.helpers;
+    SplitPoint& split = threads.split_point;
+    const RootMoveList& list = c.state.root_moves;
+    split.at_root = true;
+    split.iteration_depth = c.state.iteration_depth;
+    split.depth = c.state.iteration_depth;
+    split.ply = 0;
+    split.count = list.count;
+    for (int k = 0; k < list.count; ++k) split.moves[k] = list.moves[k];
+    publish_split(threads, first, it.alpha, true);
+
+    SplitResults results;
+    const bool finished = take_root_moves<R>(c, split, results);
+    if (!finished) threads.halt.store(true, std::memory_order_release);
+    collect_split(threads, results);
+    const bool won = record_root_results(it, c.state.next_root_moves, results);
+    return won || (finished && !split.abandoned.load(std::memory_order_relaxed));
+}
+
 // The root moves searched at the current depth. False when the search was stopped.
 template <Rule R>
 bool search_root_moves(SearchContext& c, RootIteration& it) {
     SearchState& state = c.state;
-    const int side = c.pos.side_to_move;
-    const int depth = state.iteration_depth;
+    const bool splits = splits_iteration(c);
     for (int i = 0; i < state.root_moves.count; ++i) {
+        if (splits && it.raised && i + 1 < state.root_moves.count) return split_root<R>(c, it, i);
         const CellIndex m = state.root_moves.moves[i];
         int32_t s;
         tell(c, RootEventKind::MOVE_STARTED, m, NO_VALUE, false);
-        // A late move that fails low a few plies shallower keeps that bound.
-        // From iteration 3 the shorter search ends at ordinary leaves, which
-        // still solve, not below the horizon as inner nodes' do: the root's
-        // late moves are few.
-        bool failed_low = false;
-        if (c.options.root_late_move_reduction && it.raised && searched_shorter_first(c.options, i, depth)) {
-            const int shorter = depth - 1 - c.options.late_move_reduction;
-            if (!search_child<R>(c, m, side, shorter, it.alpha, it.alpha + 1, true, m, s)) return false;
-            failed_low = s <= it.alpha;
-        }
-        if (!failed_low && !search_child<R>(c, m, side, depth - 1, it.alpha, WIN, it.raised, m, s)) return false;
+        state.on_split_line = splits && i == 0;
+        const bool searched = search_root_move<R>(c, i, m, it.alpha, it.raised, s);
+        state.on_split_line = false;
+        if (!searched) return false;
         const bool won = record_root_value(it, state.next_root_moves, m, s);
         tell(c, RootEventKind::MOVE_SEARCHED, m, s, it.best_move == m);
         if (won) break;
     }
     return true;
+}
+
+// A helper's part in the nodes the main thread shares out, from the root
+// moves' on, until the main thread halts it.
+template <Rule R>
+void help_at_splits(SearchContext& c) {
+    SearchThreads& threads = *c.helpers;
+    SplitPoint& split = threads.split_point;
+    SearchHelper& self = *threads.helpers[c.state.helper_index - 1];
+    uint32_t seen = self.job_seen;
+    for (;;) {
+        const uint32_t job = split.job.load(std::memory_order_acquire);
+        if (job == seen) {
+            // A node published before the halt is still taken part in.
+            if (threads.halt.load(std::memory_order_acquire) && split.job.load(std::memory_order_acquire) == seen)
+                return;
+            std::this_thread::yield();
+            continue;
+        }
+        seen = job;
+        c.state.iteration_depth = split.iteration_depth;
+        self.results.count = 0;
+        if (!c.state.stopped) {
+            bool finished;
+            if (split.at_root) {
+                follow_split_line<R>(c.pos, self, split);
+                finished = take_root_moves<R>(c, split, self.results);
+            } else {
+                finished = help_at_node<R>(c, self);
+            }
+            if (!finished) split.abandoned.store(true, std::memory_order_relaxed);
+        }
+        split.finished.fetch_add(1, std::memory_order_release);
+    }
 }
 
 // An iteration that took half of the time left would not be followed by a
@@ -161,7 +260,8 @@ template <Rule R>
 void helper_root_search(SearchContext& c, int first_count) {
     start_root_search(c.state);
     clear_solvers(c);
-    iterate_root<R>(c, first_count);
+    if (c.helpers->split_nodes) help_at_splits<R>(c);
+    else iterate_root<R>(c, first_count);
 }
 
 #define MORVIK_INSTANTIATE_ROOT_SEARCH(R)              \

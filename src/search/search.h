@@ -11,6 +11,7 @@
 #include "search/root_listener.h"
 #include "search/root_moves.h"
 #include "search/search_options.h"
+#include "search/split_point.h"
 #include "search/threat_search.h"
 #include "search/time_control.h"
 #include "search/transposition_table.h"
@@ -48,6 +49,11 @@ struct SearchState {
     // its number from 1, and stops at its clock check once halt is set.
     int helper_index = 0;
     const std::atomic<bool>* halt = &NEVER_HALTED;
+    // While the main thread searches down the first moves from the root, with
+    // helpers beside it: each node on that line records the move into it, and
+    // shares out its later moves.
+    bool on_split_line = false;
+    CellIndex split_line[MAX_SPLIT_PLY];
 
     // Kept across searches.
     uint32_t calls_since_clock_check = 0;

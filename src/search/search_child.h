@@ -77,3 +77,21 @@ template <Rule R>
     value = s;
     return true;
 }
+
+// The value of the move at index i of a node's list, as alpha-beta searches
+// it: a late move first a few plies shorter with a null window. reduced
+// tells that that search failed low, leaving its bound in s. False when the
+// search was stopped.
+template <Rule R>
+[[gnu::always_inline]] inline bool search_listed_move(SearchContext& c, int i, CellIndex m, int side, int depth,
+                                                      int32_t alpha, int32_t beta, bool raised, CellIndex last,
+                                                      int32_t& s, bool& reduced) {
+    reduced = false;
+    if (searched_shorter_first(c.options, i, depth)) {
+        if (!search_child<R>(c, m, side, shorter_depth(c.options, depth), alpha, alpha + 1, true, last, s))
+            return false;
+        reduced = s <= alpha;
+        if (reduced) return true;
+    }
+    return search_child<R>(c, m, side, depth - 1, alpha, beta, raised, last, s);
+}

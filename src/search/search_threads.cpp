@@ -1,6 +1,7 @@
 #include "search/search_threads.h"
 
 #include <algorithm>
+#include <bit>
 #include <system_error>
 #include <thread>
 
@@ -13,7 +14,7 @@ constexpr uint64_t MIN_PART_SLOTS = 4096;
 
 void run_helper(void* helper) {
     SearchHelper& h = *static_cast<SearchHelper*>(helper);
-    SearchContext c{h.position, *h.table, *h.limits, *h.options, h.state};
+    SearchContext c{h.position, *h.table, *h.limits, *h.options, h.state, {}, h.threads};
     with_rule(h.rule, [&](auto r) { helper_root_search<decltype(r)::value>(c, h.first_count); });
 }
 
@@ -66,13 +67,39 @@ int set_search_threads(SearchThreads& threads, int count) {
 
 void split_table(SearchThreads& threads, TranspositionTable& table) {
     threads.split = false;
-    if (threads.count == 1 || threads.share_table) return;
+    if (threads.count == 1) return;
+    if (threads.split_nodes) {  // as many slots as the threads would have apart
+        const uint64_t slots = std::bit_ceil((table.slot_mask + 1) * static_cast<uint64_t>(threads.count));
+        table.slot_mask = std::min(table.mask, slots - 1);
+        return;
+    }
+    if (threads.share_table) return;
     uint64_t part = table.slot_mask + 1;
     while (part * static_cast<uint64_t>(threads.count) > table.mask + 1) part >>= 1;
     if (part < MIN_PART_SLOTS) return;
     table.slot_mask = part - 1;
     for (int i = 0; i < threads.count - 1; ++i) tt_view_region(threads.helpers[i]->part, table, (i + 1) * part, part);
     threads.split = true;
+}
+
+void publish_split(SearchThreads& threads, int first, int32_t alpha, bool raised) {
+    SplitPoint& split = threads.split_point;
+    split.next.store(first, std::memory_order_relaxed);
+    split.alpha.store(alpha, std::memory_order_relaxed);
+    split.raised.store(raised, std::memory_order_relaxed);
+    split.cut.store(false, std::memory_order_relaxed);
+    split.finished.store(0, std::memory_order_relaxed);
+    split.abandoned.store(false, std::memory_order_relaxed);
+    split.job.fetch_add(1, std::memory_order_release);
+}
+
+void collect_split(SearchThreads& threads, SplitResults& results) {
+    const SplitPoint& split = threads.split_point;
+    while (split.finished.load(std::memory_order_acquire) < threads.count - 1) std::this_thread::yield();
+    for (int i = 0; i < threads.count - 1; ++i) {
+        const SplitResults& own = threads.helpers[i]->results;
+        for (int k = 0; k < own.count; ++k) results.list[results.count++] = own.list[k];
+    }
 }
 
 void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, int first_count) {
@@ -87,6 +114,9 @@ void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, 
         h.limits = &main.limits;
         h.options = &main.options;
         h.first_count = first_count;
+        h.threads = &threads;
+        h.job_seen = threads.split_point.job.load(std::memory_order_relaxed);
+        h.line_ply = 0;
         wake_worker_thread(h.worker);
     }
     threads.woken = threads.count > 1;
@@ -97,7 +127,7 @@ CellIndex gather_helpers(SearchThreads& threads, SearchState& main, CellIndex ma
     threads.helper_nodes = 0;
     if (!threads.woken) return main_move;
     threads.woken = false;
-    threads.halt.store(true, std::memory_order_relaxed);
+    threads.halt.store(true, std::memory_order_release);
     Completed best{main.last_depth, main.last_value, main_move};
     for (int i = 0; i < threads.count - 1; ++i) {
         SearchHelper& h = *threads.helpers[i];

@@ -14,6 +14,7 @@
 #include "core/worker_thread.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "search/split_point.h"
 
 // Threads of one search at most, the main one included.
 constexpr int MAX_SEARCH_THREADS = 64;
@@ -27,6 +28,12 @@ struct SearchHelper {
     const SearchLimits* limits = nullptr;
     const SearchOptions* options = nullptr;
     int first_count = 0;
+    SearchThreads* threads = nullptr;  // its own, for the shared root moves
+    uint32_t job_seen = 0;             // the last split it took part in
+    SplitResults results;              // of the current split
+    // The moves made on its position from the root, to reach a split node.
+    int line_ply = 0;
+    CellIndex line[MAX_SPLIT_PLY];
     TranspositionTable part;  // its own slots of the table, when split
     WorkerThread worker;      // one search per wake
 };
@@ -46,8 +53,14 @@ struct SearchThreads {
     int count = 1;  // threads in all, the main one included
     std::unique_ptr<SearchHelper> helpers[MAX_SEARCH_THREADS - 1];
     std::atomic<bool> halt{false};
+    // The threads share out the moves of the nodes on the main thread's
+    // first line, in the whole table, rather than each iterating by itself
+    // in a part of its own.
+    bool split_nodes = true;
+    int min_split_depth = MIN_SPLIT_DEPTH;  // nodes with fewer plies left are not shared
     // Every thread writes the whole table, rather than a part of its own.
     bool share_table = false;
+    SplitPoint split_point;
     bool split = false;         // the current think's table is split
     bool woken = false;         // the helpers search for the current think
     uint64_t helper_nodes = 0;  // of the latest search, all helpers together
@@ -68,6 +81,12 @@ int set_search_threads(SearchThreads& threads, int count);
 // thread fewer slots than it has alone. A table too small to split, and one
 // of threads.share_table, is shared whole.
 void split_table(SearchThreads& threads, TranspositionTable& table);
+
+// Publish the node filled in threads.split_point, its moves from first on
+// searched against alpha (raised: with null windows), for every thread to take.
+void publish_split(SearchThreads& threads, int first, int32_t alpha, bool raised);
+// Wait until every helper is done with the node, and add their values to results.
+void collect_split(SearchThreads& threads, SplitResults& results);
 
 // Hand the main thread's root moves and position to every helper and start them.
 void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, int first_count);

@@ -49,17 +49,21 @@ TEST(ParallelSearch, ThreadCountsAreClampedAndCanShrink) {
     }
 }
 
-// Each thread gets slots of its own inside the table, none shared, the main
-// thread keeping the slots its think would use alone where the table holds a
-// part that size for every thread.
-TEST(ParallelSearch, SplitTablesGiveEachThreadItsOwnSlots) {
+// Sharing nodes, the threads index as many slots of the whole table as they
+// would have apart. Iterating each by itself, each thread gets slots of its
+// own inside the table, none shared, the main thread keeping the slots its
+// think would use alone where the table holds a part that size for every
+// thread.
+TEST(ParallelSearch, TablesGiveEachThreadItsSlots) {
     const struct {
         int table_bits, used_bits, threads;
-        bool share;
-        int part_bits;  // 0: the table is shared whole
+        bool split_nodes, share;
+        int part_bits;   // 0: the table is shared whole
+        int whole_bits;  // the slots indexed of a table shared whole
     } cases[] = {
-        {16, 12, 4, false, 12}, {16, 16, 3, false, 14}, {16, 16, 8, false, 13},
-        {13, 13, 4, false, 0},  {16, 12, 4, true, 0},   {16, 16, 1, false, 0},
+        {16, 12, 4, false, false, 12, 0}, {16, 16, 3, false, false, 14, 0}, {16, 16, 8, false, false, 13, 0},
+        {13, 13, 4, false, false, 0, 13}, {16, 12, 4, false, true, 0, 12},  {16, 16, 1, false, false, 0, 16},
+        {16, 12, 2, true, false, 0, 13},  {16, 12, 3, true, false, 0, 14},  {16, 15, 4, true, false, 0, 16},
     };
     for (const auto& t : cases) {
         TranspositionTable table;
@@ -69,9 +73,10 @@ TEST(ParallelSearch, SplitTablesGiveEachThreadItsOwnSlots) {
         tt_use_slots(table, int64_t{1} << t.used_bits);
         SearchThreads threads;
         ASSERT_EQ(set_search_threads(threads, t.threads), t.threads);
+        threads.split_nodes = t.split_nodes;
         threads.share_table = t.share;
         split_table(threads, table);
-        const uint64_t used = uint64_t{1} << (t.part_bits ? t.part_bits : t.used_bits);
+        const uint64_t used = uint64_t{1} << (t.part_bits ? t.part_bits : t.whole_bits);
         EXPECT_EQ(threads.split, t.part_bits != 0) << t.table_bits << " " << t.threads;
         EXPECT_EQ(table.slot_mask + 1, used) << t.table_bits << " " << t.threads;
         if (!threads.split) continue;
@@ -85,6 +90,24 @@ TEST(ParallelSearch, SplitTablesGiveEachThreadItsOwnSlots) {
     }
 }
 
+// Sharing nodes, the helpers search moves of the main thread's first line,
+// also with a shallow search whose every node is shared.
+TEST(ParallelSearch, HelpersTakeMovesOfSharedNodes) {
+    SearchThreads threads;
+    ASSERT_EQ(set_search_threads(threads, 2), 2);
+    for (int min_split_depth : {MIN_SPLIT_DEPTH, 2}) {
+        threads.min_split_depth = min_split_depth;
+        for (const SearchOptions* options : {&DEFAULT_SEARCH, &CLASSIC_SEARCH}) {
+            TextBoard board = quiet_board();
+            const ThreadedOutcome outcome = search_with_threads(*board, RULE_FREESTYLE, 8, &threads, *options);
+            ASSERT_NE(outcome.move, NO_MOVE);
+            EXPECT_EQ(board->cells[outcome.move].stone, EMPTY);
+            EXPECT_GT(threads.helper_nodes, 0u) << min_split_depth;
+            EXPECT_EQ(outcome.adopted.depth, 0);
+        }
+    }
+}
+
 // The helpers search the same root moves, so a win by fours away from the
 // latest stones is still found and played, whatever thread proves it first,
 // and the search ends with the main thread's.
@@ -93,6 +116,7 @@ TEST(ParallelSearch, HelpersFindTheSameWinAndStopWithTheMainThread) {
     for (int count : {2, 4}) {
         ASSERT_EQ(set_search_threads(threads, count), count);
         for (const SearchOptions* options : {&DEFAULT_SEARCH, &CLASSIC_SEARCH}) {
+            threads.split_nodes = options == &DEFAULT_SEARCH;
             TextBoard board = text_board(RULE_FREESTYLE, CORNER_FOURS, BLACK);
             const ThreadedOutcome outcome = search_with_threads(*board, RULE_FREESTYLE, 8, &threads, *options);
             EXPECT_EQ(outcome.move, board.mark(0)) << count << " threads, " << cell_name(*board, outcome.move);
@@ -144,10 +168,12 @@ bool random_position(Random15& random, TextBoard& board, int width, int height) 
 }
 
 // Many short searches with eight threads on random positions of every rule
-// and size, half in each search mode, and half with the threads in parts of
-// the table of their own, half all in the whole of a small one, so that they
-// keep meeting in the same slots. Under ThreadSanitizer this is also the
-// check that the threads share nothing but the table and their flags.
+// and size, half in each search mode. Half share out nodes down to 2 plies
+// left, so that even these shallow searches split; the others iterate each
+// by itself, half in parts of the table of their own, half all in the whole
+// of a small one, so that they keep meeting in the same slots. Under
+// ThreadSanitizer this is also the check that the threads share nothing but
+// the table, the shared node and their flags.
 TEST(ParallelSearch, EightThreadsPlayOnlyLegalMovesInManyShortSearches) {
     SearchThreads threads;
     ASSERT_EQ(set_search_threads(threads, 8), 8);
@@ -166,7 +192,9 @@ TEST(ParallelSearch, EightThreadsPlayOnlyLegalMovesInManyShortSearches) {
         const int side = pos.side_to_move;
         search->limits.max_depth = 1 + random.next() % 5;
         const SearchOptions& options = round % 2 == 0 ? DEFAULT_SEARCH : CLASSIC_SEARCH;
-        threads.share_table = round % 4 < 2;
+        threads.split_nodes = round % 4 < 2;
+        threads.min_split_depth = 2;
+        threads.share_table = round % 8 < 6;
         const CellIndex move =
             search_move(pos, rule, search->table, search->limits, options, search->state, {}, &threads);
         ++searched;

@@ -1,7 +1,5 @@
 #include "search/root_moves.h"
 
-#include "search/split_point.h"
-
 namespace {
 
 // From this depth on the root list keeps its length.
@@ -40,15 +38,6 @@ bool record_root_value(RootIteration& it, RootMoveList& next, CellIndex m, int32
         it.best_move = m;
         it.alpha = it.best = s;
         it.raised = true;
-    }
-    return false;
-}
-
-bool record_root_results(RootIteration& it, RootMoveList& next, SplitResults& results) {
-    order_as_raised(results);
-    for (int i = 0; i < results.count; ++i) {
-        const SplitResult& r = results.list[i];
-        if ((is_exact(r) || r.value == LOSS) && record_root_value(it, next, r.move, r.value)) return true;
     }
     return false;
 }

@@ -12,8 +12,6 @@ struct RootMoveList {
     CellIndex moves[ROOT_MOVE_CAPACITY];
 };
 
-struct SplitResults;
-
 // The running result of one iteration over the root moves.
 struct RootIteration {
     int32_t alpha = LOSS;
@@ -25,11 +23,6 @@ struct RootIteration {
 // Takes the value s of root move m into the iteration: a losing move leaves the
 // next list, an improving one goes to its front. True when m wins, which ends the iteration.
 bool record_root_value(RootIteration& it, RootMoveList& next, CellIndex m, int32_t s);
-
-// Takes the values of moves that threads searched at once into the
-// iteration, as one thread would have met them: the exact ones in rising
-// order, each to the front while it raises alpha. True when one wins.
-bool record_root_results(RootIteration& it, RootMoveList& next, SplitResults& results);
 
 // Cut the list for the iteration after depth, keeping its front.
 void prune_root_moves(RootMoveList& list, int depth, int first_count);

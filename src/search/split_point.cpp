@@ -10,3 +10,12 @@ void order_as_raised(SplitResults& results) {
         list[j] = r;
     }
 }
+
+bool record_root_results(RootIteration& it, RootMoveList& next, SplitResults& results) {
+    order_as_raised(results);
+    for (int i = 0; i < results.count; ++i) {
+        const SplitResult& r = results.list[i];
+        if ((is_exact(r) || r.value == LOSS) && record_root_value(it, next, r.move, r.value)) return true;
+    }
+    return false;
+}

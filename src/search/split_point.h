@@ -69,3 +69,8 @@ inline bool is_exact(const SplitResult& r) { return !r.reduced && r.value > r.al
 // Put results in the order in which one thread would have raised alpha with
 // them: the bounds first, then the exact values rising, each group stable.
 void order_as_raised(SplitResults& results);
+
+// Takes the values of root moves that threads searched at once into the
+// iteration, as one thread would have met them: the exact ones in rising
+// order, each to the front while it raises alpha. True when one wins.
+bool record_root_results(RootIteration& it, RootMoveList& next, SplitResults& results);

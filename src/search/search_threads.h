@@ -28,7 +28,7 @@ struct SearchHelper {
     const SearchLimits* limits = nullptr;
     const SearchOptions* options = nullptr;
     int first_count = 0;
-    SearchThreads* threads = nullptr;  // its own, for the shared root moves
+    SearchThreads* threads = nullptr;  // those it searches with, for the shared nodes
     uint32_t job_seen = 0;             // the last split it took part in
     SplitResults results;              // of the current split
     // The moves made on its position from the root, to reach a split node.

@@ -65,8 +65,9 @@ int32_t take_in_results(SearchContext& c, SplitResults& results, MoveList16& lis
             tt_store(c.table, key, depth, WIN, BOUND_EXACT, list.moves, n);
             return WIN;
         }
+        if (r.value != LOSS) continue;
         const int at = find_listed(list, n, r.move);
-        if (r.value == LOSS && at >= 0) list.moves[at] = NO_MOVE;
+        if (at >= 0) list.moves[at] = NO_MOVE;
     }
     order_as_raised(results);
     for (int k = 0; k < results.count; ++k) {

@@ -22,6 +22,10 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_positions import read_positions  # noqa: E402
 
+# A search shorter than this, with either count, is printed but left out of
+# the mean: the bench times in whole ms, and a solved position takes none.
+MIN_TIMED_MS = 10
+
 ROW = re.compile(r"^\s*1\s+\S+\s+\S+\s+(\d+)\s+\S+\s+\S+\s+(\d+)\s+(\d+)\s*$")
 
 
@@ -70,10 +74,16 @@ def main():
                     one.append(bench_ms(args.bench, args.classic, 1, path)[0])
                     many.append(bench_ms(args.bench, args.classic, args.threads, path)[0])
                 single, parallel = statistics.median(one), statistics.median(many)
-                ratio = single / max(parallel, 1)
+                if min(single, parallel) < MIN_TIMED_MS:
+                    print(f"{number:>3} {depth:>5} {single:>12.0f} {parallel:>13.0f}  too short", flush=True)
+                    continue
+                ratio = single / parallel
                 ratios_by_depth[depth].append(ratio)
                 print(f"{number:>3} {depth:>5} {single:>12.0f} {parallel:>13.0f} {ratio:>6.2f}", flush=True)
     for depth, ratios in ratios_by_depth.items():
+        if not ratios:
+            print(f"depth {depth}: no position took {MIN_TIMED_MS} ms or more")
+            continue
         mean = math.exp(sum(math.log(r) for r in ratios) / len(ratios))
         print(f"depth {depth}: time-to-depth ratio {mean:.2f} (geometric mean over {len(ratios)} positions)")
 

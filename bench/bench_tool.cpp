@@ -12,12 +12,14 @@
 // and reports the nodes searched, so the overshoot of the node limit shows.
 // --classic runs the classic search instead of the default one; each has its
 // own signature (bench/signature and bench/signature-default).
-// --threads N searches with N threads (helpers beside the main one); nodes
-// and nodes per second then count all of them, and since the threads race
-// one another the node total is no signature: one is defined for one thread.
+// --threads N searches with N threads (helpers beside the main one), in a
+// table with the entries of one thread's for each; nodes and nodes per
+// second then count all of them, and since the threads race one another the
+// node total is no signature: one is defined for one thread.
 // The threads share out the nodes of the main thread's first line;
 // --iterate-apart has each helper iterate by itself instead, in a part of the
 // table of its own, or with --shared-table in the whole of it.
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -225,7 +227,10 @@ int main(int argc, char** argv) {
     make_hash_keys();
     const auto bench = std::make_unique<BenchEngine>();
     // Sized exactly, whatever the working set: node counts depend on the size.
-    tt_resize(bench->table, BENCH_TABLE_ENTRIES * static_cast<int64_t>(sizeof(TTEntry)) / 1024, 0);
+    // More threads get that many entries each, as the engine's threads index
+    // the slots they would have apart where its table holds them.
+    const int64_t entries = BENCH_TABLE_ENTRIES * static_cast<int64_t>(std::bit_ceil(static_cast<unsigned>(threads)));
+    tt_resize(bench->table, entries * static_cast<int64_t>(sizeof(TTEntry)) / 1024, 0);
     tt_touch_all(bench->table);  // so the first position pays no page faults
     if (set_search_threads(bench->threads, threads) != threads) {
         std::fprintf(stderr, "cannot start %d threads\n", threads);

@@ -111,8 +111,8 @@ bool search_root_moves(SearchContext& c, RootIteration& it) {
     return true;
 }
 
-// A helper's part in the nodes the main thread shares out, from the root
-// moves' on, until the main thread halts it.
+// A helper's part in every node the main thread shares out, the root among
+// them, until the main thread halts it.
 template <Rule R>
 void help_at_splits(SearchContext& c) {
     SearchThreads& threads = *c.helpers;

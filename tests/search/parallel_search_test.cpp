@@ -108,9 +108,10 @@ TEST(ParallelSearch, HelpersTakeMovesOfSharedNodes) {
     }
 }
 
-// The helpers search the same root moves, so a win by fours away from the
-// latest stones is still found and played, whatever thread proves it first,
-// and the search ends with the main thread's.
+// The helpers search the same root moves (sharing nodes in the default
+// search, iterating by themselves in the classic one), so a win by fours
+// away from the latest stones is still found and played, whatever thread
+// proves it first, and the search ends with the main thread's.
 TEST(ParallelSearch, HelpersFindTheSameWinAndStopWithTheMainThread) {
     SearchThreads threads;
     for (int count : {2, 4}) {

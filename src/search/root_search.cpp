@@ -83,11 +83,8 @@ bool split_root(SearchContext& c, RootIteration& it, int first) {
     publish_split(threads, first, it.alpha, true);
 
     SplitResults results;
-    const bool finished = take_root_moves<R>(c, split, results);
-    if (!finished) threads.halt.store(true, std::memory_order_release);
-    collect_split(threads, results);
-    const bool won = record_root_results(it, c.state.next_root_moves, results);
-    return won || (finished && !split.abandoned.load(std::memory_order_relaxed));
+    const bool complete = collect_split(threads, take_root_moves<R>(c, split, results), results);
+    return record_root_results(it, c.state.next_root_moves, results) || complete;
 }
 
 // The root moves searched at the current depth. False when the search was stopped.
@@ -132,13 +129,9 @@ void help_at_splits(SearchContext& c) {
         c.state.iteration_depth = split.iteration_depth;
         self.results.count = 0;
         if (!c.state.stopped) {
-            bool finished;
-            if (split.at_root) {
-                follow_split_line<R>(c.pos, self, split);
-                finished = take_root_moves<R>(c, split, self.results);
-            } else {
-                finished = help_at_node<R>(c, self);
-            }
+            follow_split_line<R>(c.pos, self, split);
+            const bool finished =
+                split.at_root ? take_root_moves<R>(c, split, self.results) : take_node_moves<R>(c, split, self.results);
             if (!finished) split.abandoned.store(true, std::memory_order_relaxed);
         }
         split.finished.fetch_add(1, std::memory_order_release);

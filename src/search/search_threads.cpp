@@ -53,6 +53,7 @@ int set_search_threads(SearchThreads& threads, int count) {
         SearchHelper& h = *threads.helpers[i];
         h.state.helper_index = i + 1;
         h.state.halt = &threads.halt;
+        h.threads = &threads;
         try {
             start_worker_thread(h.worker, run_helper, &h);
         } catch (const std::system_error&) {  // the system gives no more threads: search with those it gave
@@ -93,13 +94,15 @@ void publish_split(SearchThreads& threads, int first, int32_t alpha, bool raised
     split.job.fetch_add(1, std::memory_order_release);
 }
 
-void collect_split(SearchThreads& threads, SplitResults& results) {
+bool collect_split(SearchThreads& threads, bool finished, SplitResults& results) {
     const SplitPoint& split = threads.split_point;
+    if (!finished) threads.halt.store(true, std::memory_order_release);
     while (split.finished.load(std::memory_order_acquire) < threads.count - 1) std::this_thread::yield();
     for (int i = 0; i < threads.count - 1; ++i) {
         const SplitResults& own = threads.helpers[i]->results;
         for (int k = 0; k < own.count; ++k) results.list[results.count++] = own.list[k];
     }
+    return finished && !split.abandoned.load(std::memory_order_relaxed);
 }
 
 void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, int first_count) {
@@ -114,7 +117,6 @@ void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, 
         h.limits = &main.limits;
         h.options = &main.options;
         h.first_count = first_count;
-        h.threads = &threads;
         h.job_seen = threads.split_point.job.load(std::memory_order_relaxed);
         h.line_ply = 0;
         wake_worker_thread(h.worker);

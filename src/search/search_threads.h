@@ -85,8 +85,11 @@ void split_table(SearchThreads& threads, TranspositionTable& table);
 // Publish the node filled in threads.split_point, its moves from first on
 // searched against alpha (raised: with null windows), for every thread to take.
 void publish_split(SearchThreads& threads, int first, int32_t alpha, bool raised);
-// Wait until every helper is done with the node, and add their values to results.
-void collect_split(SearchThreads& threads, SplitResults& results);
+// After the main thread's own takes (finished: not stopped inside a move),
+// halt the helpers if it was stopped, wait until every helper is done with
+// the node, and add their values to results. True when every move taken has
+// its value.
+bool collect_split(SearchThreads& threads, bool finished, SplitResults& results);
 
 // Hand the main thread's root moves and position to every helper and start them.
 void wake_helpers(SearchThreads& threads, const SearchContext& main, Rule rule, int first_count);

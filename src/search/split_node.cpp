@@ -23,34 +23,6 @@ void move_listed_to_front(MoveList16& list, int n, CellIndex m) {
     list.moves[0] = m;
 }
 
-// Take the published node's moves until none is left. False when the
-// search was stopped inside one.
-template <Rule R>
-bool take_node_moves(SearchContext& c, SplitPoint& split, SplitResults& results) {
-    const Position& pos = c.pos;
-    for (;;) {
-        if (split.cut.load(RELAXED)) return true;
-        const int i = split.next.fetch_add(1, RELAXED);
-        if (i >= split.count) return true;
-        const CellIndex m = split.moves[i];
-        if (m < 0 || m >= pos.geo->cell_count || pos.cells[m].stone != EMPTY) continue;
-        const int32_t alpha = split.alpha.load(RELAXED);
-        int32_t s;
-        bool reduced;
-        if (!search_listed_move<R>(c, i, m, split.side, split.depth, alpha, split.beta, split.raised.load(RELAXED),
-                                   split.last, s, reduced))
-            return false;
-        results.list[results.count++] = SplitResult{m, reduced, s, alpha};
-        if (reduced) continue;
-        if (s == WIN || s >= split.beta) {
-            split.cut.store(true, RELAXED);
-        } else if (s > alpha) {
-            raise_to(split.alpha, s);
-            split.raised.store(true, RELAXED);
-        }
-    }
-}
-
 // The node's value from every thread's results, its list reordered and
 // stored as one thread would have left it.
 int32_t take_in_results(SearchContext& c, SplitResults& results, MoveList16& list, int n, int depth, int32_t alpha,
@@ -85,6 +57,32 @@ int32_t take_in_results(SearchContext& c, SplitResults& results, MoveList16& lis
 }  // namespace
 
 template <Rule R>
+bool take_node_moves(SearchContext& c, SplitPoint& split, SplitResults& results) {
+    const Position& pos = c.pos;
+    for (;;) {
+        if (split.cut.load(RELAXED)) return true;
+        const int i = split.next.fetch_add(1, RELAXED);
+        if (i >= split.count) return true;
+        const CellIndex m = split.moves[i];
+        if (m < 0 || m >= pos.geo->cell_count || pos.cells[m].stone != EMPTY) continue;
+        const int32_t alpha = split.alpha.load(RELAXED);
+        int32_t s;
+        bool reduced;
+        if (!search_listed_move<R>(c, i, m, split.side, split.depth, alpha, split.beta, split.raised.load(RELAXED),
+                                   split.last, s, reduced))
+            return false;
+        results.list[results.count++] = SplitResult{m, reduced, s, alpha};
+        if (reduced) continue;
+        if (s == WIN || s >= split.beta) {
+            split.cut.store(true, RELAXED);
+        } else if (s > alpha) {
+            raise_to(split.alpha, s);
+            split.raised.store(true, RELAXED);
+        }
+    }
+}
+
+template <Rule R>
 int32_t split_node(SearchContext& c, MoveList16& list, int n, int depth, int32_t alpha, int32_t beta, CellIndex last,
                    int side, int32_t best, uint8_t bound, bool raised) {
     SearchThreads& threads = *c.helpers;
@@ -102,10 +100,7 @@ int32_t split_node(SearchContext& c, MoveList16& list, int n, int depth, int32_t
     publish_split(threads, 1, alpha, raised);
 
     SplitResults results;
-    const bool finished = take_node_moves<R>(c, split, results);
-    if (!finished) threads.halt.store(true, std::memory_order_release);
-    collect_split(threads, results);
-    if (!finished || split.abandoned.load(RELAXED)) {
+    if (!collect_split(threads, take_node_moves<R>(c, split, results), results)) {
         c.state.stopped = true;
         return 0;
     }
@@ -132,17 +127,10 @@ void follow_split_line(Position& pos, SearchHelper& self, const SplitPoint& spli
     }
 }
 
-template <Rule R>
-bool help_at_node(SearchContext& c, SearchHelper& self) {
-    SplitPoint& split = c.helpers->split_point;
-    follow_split_line<R>(c.pos, self, split);
-    return take_node_moves<R>(c, split, self.results);
-}
-
 #define MORVIK_INSTANTIATE_SPLIT_NODE(R)                                                                             \
     template int32_t split_node<R>(SearchContext&, MoveList16&, int, int, int32_t, int32_t, CellIndex, int, int32_t, \
                                    uint8_t, bool);                                                                   \
-    template bool help_at_node<R>(SearchContext&, SearchHelper&);                                                    \
+    template bool take_node_moves<R>(SearchContext&, SplitPoint&, SplitResults&);                                    \
     template void follow_split_line<R>(Position&, SearchHelper&, const SplitPoint&);
 MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_SPLIT_NODE)
 #undef MORVIK_INSTANTIATE_SPLIT_NODE

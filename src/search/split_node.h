@@ -29,11 +29,11 @@ template <Rule R>
 int32_t split_node(SearchContext& c, MoveList16& list, int n, int depth, int32_t alpha, int32_t beta, CellIndex last,
                    int side, int32_t best, uint8_t bound, bool raised);
 
-// A helper's part of the published node below the root: it goes down the
-// node's line and takes moves until none is left. False when it was stopped
-// inside one.
+// Take the moves of the published node below the root, from a position at
+// the node, until none is left. False when the search was stopped inside one,
+// which then has no value.
 template <Rule R>
-bool help_at_node(SearchContext& c, SearchHelper& self);
+bool take_node_moves(SearchContext& c, SplitPoint& split, SplitResults& results);
 
 // The helper's position back at the root, or down to the split node's line.
 template <Rule R>

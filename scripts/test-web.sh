@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # CI for the WebAssembly build and the board page:
 #  - builds it (scripts/build-web.sh);
+#  - checks the page's cell names both ways under Node (web/test/notation-test.js);
 #  - plays scripts/protocol-session.txt against the engine under Node, with LF
 #    and CR LF line ends, and requires the native engine's replies (build/morvik);
 #  - sends the engine under Node a long stream of input (its input ring wraps);
@@ -30,6 +31,10 @@ section "build"
 scripts/build-web.sh
 result "build" $?
 [ -f build-web/morvik-node.js ] || finish
+
+section "cell names under Node"
+node web/test/notation-test.js
+result "cell names both ways" $?
 
 section "protocol session under Node"
 mkdir -p build-wasm/transcripts

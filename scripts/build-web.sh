@@ -36,7 +36,7 @@ rm -rf build-web
 mkdir -p build-web
 cp build-wasm/morvik.js build-wasm/morvik.wasm build-wasm/morvik.worker.js build-web/
 cp web/engine/morvik-node.js build-web/
-cp web/index.html web/style.css web/app.js web/engine-worker.js build-web/
+cp web/index.html web/style.css web/notation.js web/app.js web/engine-worker.js build-web/
 # What the page downloads: everything but the Node launcher.
 size=$(find build-web -type f ! -name morvik-node.js -printf '%s\n' | awk '{ s += $1 } END { print s }')
 echo "build-web/: the page downloads $size bytes"

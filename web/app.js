@@ -130,6 +130,7 @@ function onEngineError(line) {
       failOpening(`The engine refused the Swap2 opening: ${line}.`);
       return;
     }
+    if (think.kind === 'nbest' && !think.cancelled && askFewerBestMoves(line)) return;
     if (!think.cancelled) render();
   }
   showStatus(`Engine: ${line}`, 'error');
@@ -269,6 +270,7 @@ function newGame() {
   game.fixedPly = 0;
   game.openingNotes = [];
   game.generation++;
+  clearAnalysis(0);
   if (!engine.ready) return;
   send(`START ${game.size}`);
   engine.epoch++;
@@ -415,13 +417,13 @@ function changeHumanSide() {
 
 // The phases of the opening, and what the status line says in each.
 const SWAP2_PHASES = {
-  'engine-three': ['The engine is placing the first three stones…', 'thinking'],
-  'choose-after-three': ['Choose: play Black, play White and place the 4th stone, or place the 4th and 5th stones and let the engine choose.', 'yours'],
+  'engine-three': ['the engine is placing the first three stones…', 'thinking'],
+  'choose-after-three': ['choose a colour, or place the 4th and 5th stones.', 'yours'],
   'place-two': [null, 'yours'],
-  'engine-five': ['The engine is choosing its colour…', 'thinking'],
+  'engine-five': ['the engine is choosing its colour…', 'thinking'],
   'place-three': [null, 'yours'],
-  'engine-three-answer': ['The engine is answering your three stones…', 'thinking'],
-  'choose-after-five': ['Choose your colour: White moves next.', 'yours'],
+  'engine-three-answer': ['the engine is answering your three stones…', 'thinking'],
+  'choose-after-five': ['choose your colour; White moves next.', 'yours'],
 };
 
 // The buttons of the phases where the person chooses.
@@ -687,6 +689,19 @@ function findBestMoves() {
   render();
 }
 
+// A position can have fewer moves to weigh than were asked for (one on an
+// empty board, the cell that makes or stops a five): then ask for those.
+function askFewerBestMoves(line) {
+  const match = /takes 1 to (\d+) moves/.exec(line);
+  const most = match ? Number(match[1]) : 0;
+  if (most < 1 || most >= nbest.count) return false;
+  nbest.count = most;
+  send(`YXNBEST ${most}`);
+  pushRequest('nbest');
+  render();
+  return true;
+}
+
 function showsNbest() {
   return nbest.generation === game.generation && nbest.ply === game.moves.length;
 }
@@ -723,7 +738,8 @@ function renderNbest() {
   rows.textContent = '';
   const shown = showsNbest();
   const running = liveRequest() && liveRequest().kind === 'nbest';
-  $('nbest-side').textContent = shown ? `for ${colourName(nbest.colour)}${running ? ' (searching…)' : ''}` : '';
+  const fewer = nbest.count < Number($('nbest-count').value) ? `, only ${nbest.count} to weigh` : '';
+  $('nbest-side').textContent = shown ? `for ${colourName(nbest.colour)}${fewer}${running ? ' (searching…)' : ''}` : '';
   if (!shown) return;
   nbest.lines.forEach((line, i) => {
     if (!line) return;

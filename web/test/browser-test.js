@@ -526,6 +526,17 @@ async function main() {
       return rows.map((row) => `${row[1]} ${row[2]}`).join(', ');
     });
 
+    await check('an empty board has one best move to weigh, and the page asks for that one', async () => {
+      await page.click('#new-game');
+      await waitForStatus(page, 'Your move');
+      await page.click('#nbest-run');
+      await waitForStatus(page, 'Your move', 15000);
+      const rows = await page.locator('tr.nbest-row').evaluateAll((all) => all.map((row) => row.cells[1].textContent));
+      assert(rows.join() === 'h8', `rows ${rows.join()}`);
+      assert(/only 1 to weigh/.test(await page.locator('#nbest-side').textContent()), 'says why there is one');
+      assert(await page.evaluate(() => logLines.includes('> YXNBEST 1')), 'asked again for one');
+    });
+
     await check('Swap2: the engine places three stones, we take Black, the game goes on', async () => {
       await page.selectOption('#opening', 'swap2-engine');
       await page.waitForSelector('#swap2-black', { timeout: 15000 });
@@ -549,7 +560,7 @@ async function main() {
       await waitForStatus(page, 'Swap2: place the 1st stone (Black)');
       for (const [x, y] of [[7, 7], [8, 6], [8, 8]]) await page.click(`g.cell[data-x="${x}"][data-y="${y}"]`);
       assert((await lastBlock(page, 'SWAP2BOARD')).join(' ') === '7,7 8,6 8,8', 'SWAP2BOARD with our stones');
-      await page.waitForFunction(() => /^Your move|^Swap2: Choose your colour/.test(document.getElementById('status').textContent),
+      await page.waitForFunction(() => /^Your move|^Swap2: choose your colour/.test(document.getElementById('status').textContent),
         null, { timeout: 15000 });
       const note = await page.locator('#opening-note').textContent();
       const stones = (await stonesOnBoard(page)).length;

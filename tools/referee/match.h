@@ -25,11 +25,6 @@ struct MatchConfig {
     std::vector<std::string> engine_info[2];
 };
 
-struct Move {
-    int x;
-    int y;
-};
-
 // Openings are move lists relative to the board centre, so one file serves every size.
 using Opening = std::vector<Move>;
 

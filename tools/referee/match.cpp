@@ -268,15 +268,19 @@ bool await_answer(Game& game, int engine, int64_t asked, const std::string& who,
     const MatchConfig& config = game.config;
     Seat& seat = game.seats[engine];
     int64_t deadline = asked + config.timeout_turn + config.grace_ms;
+    // An engine that does not know the request says so and then waits: the
+    // complaint tells why it went silent.
+    std::string complaint;
     for (;;) {
         ReadStatus status = read_line(seat.process, line, deadline);
         if (status != ReadStatus::LINE) {
             seat.failed = true;
+            if (!complaint.empty()) complaint = " after \"" + complaint + "\"";
             if (status == ReadStatus::TIMEOUT)
                 game.finish(1 - engine, Ending::TIMEOUT,
                             who + " gave no " + what + " within " +
-                                std::to_string(config.timeout_turn + config.grace_ms) + " ms");
-            else game.finish(1 - engine, Ending::CRASH, who + " exited during its turn");
+                                std::to_string(config.timeout_turn + config.grace_ms) + " ms" + complaint);
+            else game.finish(1 - engine, Ending::CRASH, who + " exited during its turn" + complaint);
             return false;
         }
         trace(config, engine, "->", line);
@@ -284,6 +288,7 @@ bool await_answer(Game& game, int engine, int64_t asked, const std::string& who,
             starts_with_word(line, "OK"))
             continue;
         if (!is_protocol_error(line)) return true;
+        complaint = line;
         ++game.result.protocol_errors;
         if (!config.verbose) std::fprintf(stderr, "  engine %d: %s\n", engine + 1, line.c_str());
     }

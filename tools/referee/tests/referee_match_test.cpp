@@ -366,7 +366,11 @@ TEST(RefereeSwap2, FaultyAnswerLosesTheGameBeforeColoursAreSettled) {
         EXPECT_EQ(r.winner, 1 - c.loser) << name << ": " << r.detail;
         EXPECT_EQ(r.black, -1) << name;
         EXPECT_NE(r.detail.find("player " + std::to_string(c.loser + 1)), std::string::npos) << r.detail;
-        EXPECT_EQ(r.protocol_errors, name.find("ERROR") == 0 ? 1 : 0) << name;
+        const bool complained = name.find("ERROR") == 0;
+        EXPECT_EQ(r.protocol_errors, complained ? 1 : 0) << name;
+        if (complained) {
+            EXPECT_NE(r.detail.find("after \"ERROR cannot\""), std::string::npos) << r.detail;
+        }
     }
 }
 

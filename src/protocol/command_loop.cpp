@@ -1,5 +1,6 @@
 #include "protocol/command_loop.h"
 
+#include "protocol/analysis.h"
 #include "protocol/engine.h"
 #include "protocol/game_record.h"
 #include "protocol/identification.h"
@@ -38,6 +39,7 @@ Next on_start(Engine& engine, char* line, LineReader&) {
         return Next::READ_ON;
     }
     wait_idle(engine);
+    clear_blocked_cells(engine);
     setup_board(engine, size, size, true);
     engine.record.board_ready = true;
     return Next::READ_ON;
@@ -47,6 +49,7 @@ Next on_rectstart(Engine& engine, char* line, LineReader&) {
     int32_t width, height;
     if (!read_pair(engine, line, "RECTSTART", width, height)) return Next::READ_ON;
     wait_idle(engine);
+    clear_blocked_cells(engine);
     setup_board(engine, width, height, true);
     engine.record.board_ready = true;
     return Next::READ_ON;
@@ -91,6 +94,7 @@ Next on_about(Engine& engine, char*, LineReader&) {
 
 Next on_restart(Engine& engine, char*, LineReader&) {
     prepare_board(engine);
+    clear_blocked_cells(engine);
     restart_board(engine);
     return Next::READ_ON;
 }
@@ -123,6 +127,43 @@ Next on_yxshowforbid(Engine& engine, char*, LineReader&) {
     return Next::READ_ON;
 }
 
+Next on_yxnbest(Engine& engine, char* line, LineReader&) {
+    prepare_board(engine);
+    if (request_best_moves(engine, line)) wake_worker(engine);
+    return Next::READ_ON;
+}
+
+Next on_yxblock(Engine& engine, char* line, LineReader& input) {
+    prepare_board(engine);
+    return read_blocked_cells(engine, input, line) ? Next::READ_ON : Next::INPUT_ENDED;
+}
+
+Next on_yxblockreset(Engine& engine, char*, LineReader&) {
+    wait_idle(engine);
+    clear_blocked_cells(engine);
+    return Next::READ_ON;
+}
+
+Next on_yxbalanceone(Engine& engine, char* line, LineReader&) {
+    prepare_board(engine);
+    if (request_balance(engine, line, RequestKind::BALANCE_ONE)) wake_worker(engine);
+    return Next::READ_ON;
+}
+
+Next on_yxbalancetwo(Engine& engine, char* line, LineReader&) {
+    prepare_board(engine);
+    if (request_balance(engine, line, RequestKind::BALANCE_TWO)) wake_worker(engine);
+    return Next::READ_ON;
+}
+
+Next on_swap2board(Engine& engine, char* line, LineReader& input) {
+    prepare_board(engine);
+    bool wake;
+    if (!read_swap2_board(engine, input, line, wake)) return Next::INPUT_ENDED;
+    if (wake) wake_worker(engine);
+    return Next::READ_ON;
+}
+
 // The table is emptied at the start of every search anyway.
 Next on_yxhashclear(Engine&, char*, LineReader&) { return Next::READ_ON; }
 
@@ -148,6 +189,12 @@ constexpr Command COMMANDS[] = {
     {"YXSTOP", on_yxstop},
     {"YXSHOWFORBID", on_yxshowforbid},
     {"YXHASHCLEAR", on_yxhashclear},
+    {"YXNBEST", on_yxnbest},
+    {"YXBLOCKRESET", on_yxblockreset},
+    {"YXBLOCK", on_yxblock},
+    {"YXBALANCEONE", on_yxbalanceone},
+    {"YXBALANCETWO", on_yxbalancetwo},
+    {"SWAP2BOARD", on_swap2board},
 };
 
 Next dispatch(Engine& engine, char* line, LineReader& input) {

@@ -19,10 +19,12 @@
 
 #include "position/geometry.h"
 #include "position/position.h"
+#include "protocol/analysis.h"
 #include "protocol/game_record.h"
 #include "protocol/reply.h"
 #include "protocol/settings.h"
 #include "protocol/worker.h"
+#include "search/best_moves.h"
 #include "search/search.h"
 #include "search/search_threads.h"
 #include "search/time_control.h"
@@ -44,6 +46,9 @@ struct Engine {
     TranspositionTable table;
     SearchLimits limits;
     SearchState search;
-    SearchThreads threads;  // the helpers beside the worker's search, if any
+    SearchThreads threads;                  // the helpers beside the worker's search, if any
+    ThinkRequest request;                   // what the next think answers
+    BlockedCells blocked;                   // cells no answer chooses
+    RankedMove ranked[ROOT_MOVE_CAPACITY];  // the latest N best moves
     Worker worker;
 };

@@ -32,19 +32,15 @@ void write_iteration_line(const ThinkReport& report, const RootEvent& event, int
     const int length =
         event.move == NO_MOVE ? 0 : read_principal_variation(*report.pos, *report.table, event.move, line, PV_CAPACITY);
     char pv[PV_CAPACITY * 6 + 1];  // " 31,31" at most per move
-    int used = 0;
-    pv[0] = '\0';
-    for (int i = 0; i < length; ++i) {
-        int x, y;
-        cell_xy(*report.pos, line[i], x, y);
-        used += std::snprintf(pv + used, sizeof pv - static_cast<size_t>(used), " %d,%d", x, y);
-    }
+    format_line(*report.pos, line, length, pv, sizeof pv);
     char value[24];
     format_value(event.value, event.depth, value, sizeof value);
     const int32_t time = elapsed(report.think_start, now);
     const uint64_t nps = event.nodes * 1000 / static_cast<uint64_t>(time > 0 ? time : 1);
-    reply(*report.out, "MESSAGE", "depth %d value %s nodes %" PRIu64 " nps %" PRIu64 " time %d pv%s", event.depth,
-          value, event.nodes, nps, time, pv);
+    char rank[24] = "";
+    if (event.rank > 0) std::snprintf(rank, sizeof rank, " multipv %d", event.rank);
+    reply(*report.out, "MESSAGE", "depth %d%s value %s nodes %" PRIu64 " nps %" PRIu64 " time %d pv%s", event.depth,
+          rank, value, event.nodes, nps, time, pv);
 }
 
 void end_iteration(ThinkReport& report, const RootEvent& event, int32_t now) {
@@ -110,9 +106,13 @@ void report_threads(ThinkReport& report, const SearchThreads& threads) {
     report.value_depth = threads.adopted.depth;
 }
 
-void finish_think_report(ThinkReport& report, CellIndex played, int32_t now) {
+void close_think_report(ThinkReport& report) {
     if (report.open_move != NO_MOVE) mark(report, "DONE", report.open_move);
     report.open_move = NO_MOVE;
+}
+
+void finish_think_report(ThinkReport& report, CellIndex played, int32_t now) {
+    close_think_report(report);
     if (!(report.detail & SHOW_ITERATION_LINES) || played == NO_MOVE) return;
     char value[24] = "none";
     if (report.value != NO_VALUE) format_value(report.value, report.value_depth, value, sizeof value);
@@ -129,4 +129,14 @@ void format_value(int32_t value, int depth, char* text, int capacity) {
     if (value == WIN) std::snprintf(text, size, "win in %d", depth);
     else if (value == LOSS) std::snprintf(text, size, "loss in %d", depth);
     else std::snprintf(text, size, "%d", value);
+}
+
+void format_line(const Position& pos, const CellIndex* line, int length, char* text, int capacity) {
+    int used = 0;
+    text[0] = '\0';
+    for (int i = 0; i < length && used + 7 <= capacity; ++i) {
+        int x, y;
+        cell_xy(pos, line[i], x, y);
+        used += std::snprintf(text + used, static_cast<size_t>(capacity - used), " %d,%d", x, y);
+    }
 }

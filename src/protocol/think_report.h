@@ -68,8 +68,13 @@ void report_root_event(ThinkReport& report, const RootEvent& event, int32_t now)
 // helper where the move came from it.
 void report_threads(ThinkReport& report, const SearchThreads& threads);
 
-// Closes a mark left open by an abandoned iteration and writes the end line.
+// Closes a mark left open by an abandoned iteration.
+void close_think_report(ThinkReport& report);
+// That, then the end line of a think that played a move.
 void finish_think_report(ThinkReport& report, CellIndex played, int32_t now);
+
+// " x,y x,y ..." of length moves of a line on pos, cut at capacity.
+void format_line(const Position& pos, const CellIndex* line, int length, char* text, int capacity);
 
 // "123", "win in K" or "loss in K" for a value proven at depth K.
 void format_value(int32_t value, int depth, char* text, int capacity);

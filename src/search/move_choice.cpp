@@ -42,18 +42,20 @@ bool next_to_player_stone(const Position& pos, const StoneMarks& marks, CellInde
 
 }  // namespace
 
-CellIndex opening_move(const Position& pos) {
+CellIndex opening_move(const Position& pos, const CellSet* excluded) {
     if (pos.stone_count > 2) return NO_MOVE;
     const CellIndex* order = random_spiral(pos);
-    if (pos.stone_count == 0) return order[0];
+    const auto open = [&](CellIndex cell) { return !excluded || !has_cell(*excluded, cell); };
+    if (pos.stone_count == 0 && open(order[0])) return order[0];
     StoneMarks marks;
     mark_stones(pos, marks);
     for (int i = 0; i < pos.geo->cell_count; ++i)
-        if (marks.code[order[i]] == EMPTY && next_to_player_stone(pos, marks, order[i])) return order[i];
-    return marks.code[order[0]] == EMPTY ? order[0] : NO_MOVE;
+        if (marks.code[order[i]] == EMPTY && open(order[i]) && next_to_player_stone(pos, marks, order[i]))
+            return order[i];
+    return marks.code[order[0]] == EMPTY && open(order[0]) ? order[0] : NO_MOVE;
 }
 
-CellIndex fallback_move(Position& pos, Rule rule) {
+CellIndex fallback_move(Position& pos, Rule rule, const CellSet* excluded) {
     StoneMarks marks;
     mark_stones(pos, marks);
     const CellIndex* order = random_spiral(pos);
@@ -63,7 +65,7 @@ CellIndex fallback_move(Position& pos, Rule rule) {
     if (shun_forbidden) rebuild_position(pos, rule);
     for (int i = 0; i < pos.geo->cell_count; ++i) {
         const CellIndex cell = order[i];
-        if (marks.code[cell] != EMPTY) continue;
+        if (marks.code[cell] != EMPTY || (excluded && has_cell(*excluded, cell))) continue;
         if (!shun_forbidden || !is_forbidden(pos, cell)) return cell;
         if (first_empty == NO_MOVE) first_empty = cell;
     }
@@ -72,10 +74,10 @@ CellIndex fallback_move(Position& pos, Rule rule) {
 
 CellIndex choose_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
                       const SearchOptions& options, SearchState& state, const RootListener& listener,
-                      SearchThreads* threads) {
-    CellIndex move = opening_move(pos);
+                      SearchThreads* threads, const RootRequest& request) {
+    CellIndex move = opening_move(pos, request.excluded);
     if (move != NO_MOVE) return move;
-    move = search_move(pos, rule, table, limits, options, state, listener, threads);
+    move = search_move(pos, rule, table, limits, options, state, listener, threads, request);
     if (move != NO_MOVE) return move;
-    return fallback_move(pos, rule);
+    return fallback_move(pos, rule, request.excluded);
 }

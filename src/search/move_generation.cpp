@@ -194,6 +194,31 @@ int generate_root_moves(const Position& pos, CandidateList& scratch, int side, C
     return copy_best_candidates(scratch, out, max);
 }
 
+template <Rule R>
+int generate_root_moves_outside(const Position& pos, CandidateList& scratch, int side, const CellSet& excluded,
+                                CellIndex* out, int max) {
+    const int count = generate_root_moves<R>(pos, scratch, side, out, max);
+    if (count != 1 || !has_cell(excluded, out[0])) return drop_excluded(out, count, excluded);
+    // A forced move ruled out leaves the others, scored as always.
+    const int opponent = side ^ 3;
+    scratch.count = 0;
+    for (int c = 0; c < pos.geo->cell_count; ++c) {
+        const CellIndex cell = static_cast<CellIndex>(c);
+        if (pos.cells[cell].stone != EMPTY || pos.cells[cell].zone_count <= 0 || has_cell(excluded, cell)) continue;
+        const int own = cell_value<R>(pos, cell, side);
+        const int opp = cell_value<R>(pos, cell, opponent);
+        if (own + opp != 0) add_candidate(scratch, cell, candidate_score(own, opp));
+    }
+    return copy_best_candidates(scratch, out, max);
+}
+
+int drop_excluded(CellIndex* moves, int count, const CellSet& excluded) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+        if (!has_cell(excluded, moves[i])) moves[kept++] = moves[i];
+    return kept;
+}
+
 // The candidates keep(cell) accepts; forced moves come alone, as always.
 template <Rule R, typename Keep>
 inline int generate_kept_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max,
@@ -233,10 +258,12 @@ int generate_defences(const Position& pos, CandidateList& scratch, int side, con
     });
 }
 
-#define MORVIK_INSTANTIATE_MOVE_GENERATION(R)                                                   \
-    template int find_five_point<R>(const Position&, int, CellIndex*);                          \
-    template int generate_root_moves<R>(const Position&, CandidateList&, int, CellIndex*, int); \
-    template int generate_moves<R>(const Position&, CandidateList&, int, CellIndex*, int);      \
+#define MORVIK_INSTANTIATE_MOVE_GENERATION(R)                                                                     \
+    template int find_five_point<R>(const Position&, int, CellIndex*);                                            \
+    template int generate_root_moves<R>(const Position&, CandidateList&, int, CellIndex*, int);                   \
+    template int generate_root_moves_outside<R>(const Position&, CandidateList&, int, const CellSet&, CellIndex*, \
+                                                int);                                                             \
+    template int generate_moves<R>(const Position&, CandidateList&, int, CellIndex*, int);                        \
     template int generate_defences<R>(const Position&, CandidateList&, int, const CellSet&, CellIndex*, int);
 MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_MOVE_GENERATION)
 #undef MORVIK_INSTANTIATE_MOVE_GENERATION

@@ -20,6 +20,13 @@ struct CandidateList {
 
 template <Rule R>
 int generate_root_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max);
+// As generate_root_moves, less the excluded cells; an excluded forced move
+// leaves the others in its place.
+template <Rule R>
+int generate_root_moves_outside(const Position& pos, CandidateList& scratch, int side, const CellSet& excluded,
+                                CellIndex* out, int max);
+// Drops the excluded cells from a list of count moves; answers the new count.
+int drop_excluded(CellIndex* moves, int count, const CellSet& excluded);
 template <Rule R>
 int generate_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max);
 // As generate_moves, but of the quiet moves only those in allowed, or that

@@ -22,6 +22,7 @@ struct RootEvent {
     int32_t value;
     bool new_best;   // MOVE_SEARCHED: the move is now the iteration's best
     uint64_t nodes;  // alpha_beta calls of this search so far
+    int rank;        // the searched rank among several best moves; 0 for a search of one
 };
 
 struct RootListener {

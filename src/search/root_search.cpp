@@ -6,6 +6,7 @@
 #include "position/move_making.h"
 #include "search/move_generation.h"
 #include "search/root_moves.h"
+#include "search/root_steps.h"
 #include "search/root_threats.h"
 #include "search/search.h"
 #include "search/search_child.h"
@@ -13,12 +14,47 @@
 #include "search/split_node.h"
 #include "search/transposition_table.h"
 
-namespace {
-
 void tell(const SearchContext& c, RootEventKind kind, CellIndex move, int32_t value, bool new_best) {
     if (!c.listener.notify) return;
-    const RootEvent event{kind, c.state.iteration_depth, move, value, new_best, c.state.nodes - c.state.nodes_at_start};
+    const RootEvent event{
+        kind, c.state.iteration_depth, move, value, new_best, c.state.nodes - c.state.nodes_at_start, c.request.rank};
     c.listener.notify(c.listener.context, event);
+}
+
+// An iteration that took half of the time left would not be followed by a
+// finished one. Managed time starts one until the soft limit: what it
+// finishes before the hard one still counts.
+bool no_time_for_another_iteration(const SearchContext& c) {
+    if (is_helper(c.state)) return false;  // the main thread's stop ends it
+    if (c.options.managed_time) return over_soft_budget(c.limits);
+    const int32_t elapsed = elapsed_since(c.state.iteration_start);
+    return 2 * int64_t{elapsed} >= time_remaining(c.limits);
+}
+
+void start_root_search(SearchState& state) {
+    state.stopped = false;
+    state.best_move = NO_MOVE;
+    state.last_value = NO_VALUE;
+    state.last_depth = 0;
+    state.iteration_depth = 1;
+    state.nodes_at_start = state.nodes;
+}
+
+void clear_solvers(SearchContext& c) {
+    if (c.options.leaf_vcf || c.options.threat_defence) clear_vcf_solver(c.state.vcf);
+    if (c.options.root_threats || c.options.inner_vct) clear_vct_solver(c.state.vct);
+}
+
+namespace {
+
+template <Rule R>
+int generate_moves_for_root(SearchContext& c) {
+    const Position& pos = c.pos;
+    CellIndex* moves = c.state.root_moves.moves;
+    const int side = pos.side_to_move;
+    if (!c.request.excluded) return generate_root_moves<R>(pos, c.state.candidates, side, moves, ROOT_MOVE_CAPACITY);
+    return generate_root_moves_outside<R>(pos, c.state.candidates, side, *c.request.excluded, moves,
+                                          ROOT_MOVE_CAPACITY);
 }
 
 // Root move m, at index i of the list, searched at the iteration's depth
@@ -138,16 +174,6 @@ void help_at_splits(SearchContext& c) {
     }
 }
 
-// An iteration that took half of the time left would not be followed by a
-// finished one. Managed time starts one until the soft limit: what it
-// finishes before the hard one still counts.
-bool no_time_for_another_iteration(const SearchContext& c) {
-    if (is_helper(c.state)) return false;  // the main thread's stop ends it
-    if (c.options.managed_time) return over_soft_budget(c.limits);
-    const int32_t elapsed = elapsed_since(c.state.iteration_start);
-    return 2 * int64_t{elapsed} >= time_remaining(c.limits);
-}
-
 // The answer of a stopped iteration: its best finished root move, which has
 // searched deeper than the last completed iteration, under managed time.
 CellIndex stopped_iteration_move(const SearchContext& c, const RootIteration& it) {
@@ -164,20 +190,6 @@ void report_proven_win(const SearchContext& c) {
     state.last_value = WIN;
     state.last_depth = state.iteration_depth;
     tell(c, RootEventKind::ITERATION_DONE, state.best_move, WIN, false);
-}
-
-void start_root_search(SearchState& state) {
-    state.stopped = false;
-    state.best_move = NO_MOVE;
-    state.last_value = NO_VALUE;
-    state.last_depth = 0;
-    state.iteration_depth = 1;
-    state.nodes_at_start = state.nodes;
-}
-
-void clear_solvers(SearchContext& c) {
-    if (c.options.leaf_vcf || c.options.threat_defence) clear_vcf_solver(c.state.vcf);
-    if (c.options.root_threats || c.options.inner_vct) clear_vct_solver(c.state.vct);
 }
 
 // Iterative deepening over state.root_moves, from the first iteration on.
@@ -233,8 +245,7 @@ CellIndex root_search(SearchContext& c) {
     SearchState& state = c.state;
     rebuild_position(pos, R);
     start_root_search(state);
-    int first_count =
-        generate_root_moves<R>(pos, state.candidates, pos.side_to_move, state.root_moves.moves, ROOT_MOVE_CAPACITY);
+    int first_count = generate_moves_for_root<R>(c);
     state.root_moves.count = first_count;
     if (c.limits.max_depth <= 0) return state.best_move;
     clear_solvers(c);
@@ -263,13 +274,24 @@ void helper_root_search(SearchContext& c, int first_count) {
 MORVIK_FOR_EACH_RULE(MORVIK_INSTANTIATE_ROOT_SEARCH)
 #undef MORVIK_INSTANTIATE_ROOT_SEARCH
 
-CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
-                      const SearchOptions& options, SearchState& state, const RootListener& listener,
-                      SearchThreads* threads) {
+void prepare_search_table(TranspositionTable& table, const SearchLimits& limits, const SearchOptions& options,
+                          SearchThreads* threads) {
     tt_clear(table);
     tt_use_slots(table, options.table_slots_per_ms * int64_t{limits.budget});
     if (threads) split_table(*threads, table);
-    SearchContext c{pos, table, limits, options, state, listener, threads};
+}
+
+CellIndex search_move_on(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
+                         const SearchOptions& options, SearchState& state, const RootListener& listener,
+                         SearchThreads* threads, const RootRequest& request) {
+    SearchContext c{pos, table, limits, options, state, listener, threads, request};
     const CellIndex move = with_rule(rule, [&](auto r) { return root_search<decltype(r)::value>(c); });
     return threads ? gather_helpers(*threads, state, move) : move;
+}
+
+CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
+                      const SearchOptions& options, SearchState& state, const RootListener& listener,
+                      SearchThreads* threads, const RootRequest& request) {
+    prepare_search_table(table, limits, options, threads);
+    return search_move_on(pos, rule, table, limits, options, state, listener, threads, request);
 }

@@ -72,7 +72,10 @@ bool settle_root_threats(SearchContext& c) {
     if (state.root_moves.count <= 1) return false;
     const int side = pos.side_to_move;
     const VctOutcome win = timed_solve<R>(c, side, ROOT_WIN_BUDGET);
-    if (win.result == VctResult::WIN) {
+    // A win whose first move the caller rules out is left to the search,
+    // which may find another.
+    const CellSet* excluded = c.request.excluded;
+    if (win.result == VctResult::WIN && !(excluded && has_cell(*excluded, win.move))) {
         state.best_move = win.move;
         return true;
     }

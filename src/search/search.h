@@ -7,6 +7,7 @@
 
 #include "core/rule.h"
 #include "position/position.h"
+#include "search/cell_set.h"
 #include "search/move_generation.h"
 #include "search/root_listener.h"
 #include "search/root_moves.h"
@@ -71,6 +72,12 @@ struct SearchState {
     VctSolver vct;  // the same
 };
 
+// What a caller asks of the root beyond its best move.
+struct RootRequest {
+    const CellSet* excluded = nullptr;  // cells the root never chooses; none when null
+    int rank = 0;                       // told with every root event: 1 for the best of several, 0 alone
+};
+
 // The arguments of one search, passed down the recursion as one.
 struct SearchContext {
     Position& pos;
@@ -80,6 +87,7 @@ struct SearchContext {
     SearchState& state;
     RootListener listener{};           // told about root moves and iterations; nothing when empty
     SearchThreads* helpers = nullptr;  // woken once the root moves are ready; none when null
+    RootRequest request{};
 };
 
 inline bool is_helper(const SearchState& state) { return state.helper_index > 0; }
@@ -112,4 +120,13 @@ void helper_root_search(SearchContext& c, int first_count);
 // any thread completed.
 CellIndex search_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
                       const SearchOptions& options, SearchState& state, const RootListener& listener = {},
-                      SearchThreads* threads = nullptr);
+                      SearchThreads* threads = nullptr, const RootRequest& request = {});
+
+// The table emptied and sized for a think of these limits.
+void prepare_search_table(TranspositionTable& table, const SearchLimits& limits, const SearchOptions& options,
+                          SearchThreads* threads);
+// search_move on the table as it stands: searches of one think that build on
+// one another's entries.
+CellIndex search_move_on(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
+                         const SearchOptions& options, SearchState& state, const RootListener& listener,
+                         SearchThreads* threads, const RootRequest& request);

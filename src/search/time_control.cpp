@@ -71,17 +71,26 @@ void set_turn_budget(SearchLimits& limits, TurnBudget budget) {
 
 void start_turn_clock(SearchLimits& limits, TurnBudget budget) {
     set_turn_budget(limits, budget);
+    limits.stopped = 0;
     limits.start = now_ms();
 }
 
 void start_turn_clock(SearchLimits& limits, int32_t budget) { start_turn_clock(limits, TurnBudget{budget, budget}); }
+
+void share_rest_of_turn(SearchLimits& limits, TurnBudget turn, int parts) {
+    const int64_t elapsed = elapsed_since(limits.start);
+    const auto share = [&](int32_t limit) {
+        return static_cast<int32_t>(elapsed + std::max<int64_t>(0, limit - elapsed) / std::max(parts, 1));
+    };
+    set_turn_budget(limits, TurnBudget{share(turn.soft), share(turn.hard)});
+}
 
 int32_t time_remaining(const SearchLimits& limits) {
     return static_cast<int32_t>(static_cast<int64_t>(limits.budget) - elapsed_since(limits.start));
 }
 
 bool over_budget(const SearchLimits& limits) {
-    return static_cast<int64_t>(elapsed_since(limits.start)) - limits.budget > 0;
+    return limits.stopped || static_cast<int64_t>(elapsed_since(limits.start)) - limits.budget > 0;
 }
 
 bool over_soft_budget(const SearchLimits& limits) {
@@ -94,6 +103,7 @@ bool over_node_limit(const SearchLimits& limits, uint64_t nodes) {
 }
 
 void stop_now(SearchLimits& limits) {
+    limits.stopped = 1;
     const int32_t elapsed = elapsed_since(limits.start);
     limits.soft_budget = elapsed;
     limits.budget = elapsed;

@@ -18,6 +18,10 @@ struct SearchLimits {
     RelaxedInt soft_budget{0};  // ms after which a managed turn starts no new iteration
     RelaxedInt max_depth{DEFAULT_MAX_DEPTH};
     RelaxedInt max_nodes{0};  // alpha-beta calls a think may make; 0 or less is no limit
+    // Set by stop_now until the next think starts: a think of several
+    // searches, each with its own share of the budget, stops as a whole, and
+    // a budget recomputed after the stop does not undo it.
+    RelaxedInt stopped{0};
 };
 
 // What a turn limit keeps back for the way from the search to the reply.
@@ -51,10 +55,14 @@ void start_turn_clock(SearchLimits& limits, int32_t budget);
 void start_turn_clock(SearchLimits& limits, TurnBudget budget);
 void set_turn_budget(SearchLimits& limits, TurnBudget budget);
 
+// The limits of the next of parts searches that share what is left of turn:
+// an even share of the time left to each of its limits.
+void share_rest_of_turn(SearchLimits& limits, TurnBudget turn, int parts);
+
 int32_t time_remaining(const SearchLimits& limits);
 bool over_budget(const SearchLimits& limits);
 bool over_soft_budget(const SearchLimits& limits);
 bool over_node_limit(const SearchLimits& limits, uint64_t nodes);
 
-// End the budget at once: the search stops at its next clock check.
+// End the think at once: the search stops at its next clock check.
 void stop_now(SearchLimits& limits);

@@ -21,12 +21,12 @@ struct TimedEvent {
     RootEvent event;
 };
 
-RootEvent started(int depth, CellIndex m) { return {RootEventKind::MOVE_STARTED, depth, m, NO_VALUE, false, 0}; }
+RootEvent started(int depth, CellIndex m) { return {RootEventKind::MOVE_STARTED, depth, m, NO_VALUE, false, 0, 0}; }
 RootEvent searched(int depth, CellIndex m, int32_t value, bool best) {
-    return {RootEventKind::MOVE_SEARCHED, depth, m, value, best, 0};
+    return {RootEventKind::MOVE_SEARCHED, depth, m, value, best, 0, 0};
 }
 RootEvent done(int depth, CellIndex m, int32_t value, uint64_t nodes) {
-    return {RootEventKind::ITERATION_DONE, depth, m, value, false, nodes};
+    return {RootEventKind::ITERATION_DONE, depth, m, value, false, nodes, 0};
 }
 
 std::vector<std::string> report_lines(int32_t detail, const std::vector<TimedEvent>& script, CellIndex played,

@@ -1,0 +1,96 @@
+#include "search/swap2_opening.h"
+
+#include "position/move_making.h"
+#include "search/balance_search.h"
+#include "search/move_choice.h"
+
+namespace {
+
+// The values of the last two scored iterations of a search, passed on to
+// the caller's listener.
+struct IterationValues {
+    RootListener inner;
+    int32_t last = NO_VALUE;
+    int32_t before = NO_VALUE;
+};
+
+void note_iteration(void* context, const RootEvent& event) {
+    IterationValues& values = *static_cast<IterationValues*>(context);
+    if (event.kind == RootEventKind::ITERATION_DONE && event.value != NO_VALUE) {
+        values.before = values.last;
+        values.last = event.value;
+    }
+    if (values.inner.notify) values.inner.notify(values.inner.context, event);
+}
+
+// Odd and even depths lean opposite ways in an opening; their mean does not.
+int32_t settled_value(const IterationValues& values) {
+    const auto decided = [](int32_t v) { return v == WIN || v == LOSS; };
+    if (values.last == NO_VALUE || decided(values.last)) return values.last == NO_VALUE ? 0 : values.last;
+    if (values.before == NO_VALUE || decided(values.before)) return values.last;
+    return static_cast<int32_t>((int64_t{values.last} + values.before) / 2);
+}
+
+struct ValuedMove {
+    CellIndex move;
+    int32_t value;  // of the side to move
+};
+
+ValuedMove searched_move(Position& pos, Rule rule, TranspositionTable& table, const SearchLimits& limits,
+                         const SearchOptions& options, SearchState& state, const RootListener& listener,
+                         SearchThreads* threads, const CellSet* blocked) {
+    IterationValues values{listener};
+    const RootListener watch{note_iteration, &values};
+    const CellIndex move =
+        choose_move(pos, rule, table, limits, options, state, watch, threads, RootRequest{blocked, 0});
+    rebuild_position(pos, rule);
+    return ValuedMove{move, settled_value(values)};
+}
+
+CellIndex centre_cell(const Position& pos, const CellSet* blocked) {
+    const CellIndex centre = cell_index(pos, pos.geo->width / 2, pos.geo->height / 2);
+    return blocked && has_cell(*blocked, centre) ? opening_move(pos, blocked) : centre;
+}
+
+Swap2Answer stones_of(const BalancedPair& pair, CellIndex before = NO_MOVE) {
+    if (pair.first == NO_MOVE) return Swap2Answer{false, 0, {}};
+    if (before == NO_MOVE) return Swap2Answer{false, 2, {pair.first, pair.second, NO_MOVE}};
+    return Swap2Answer{false, 3, {before, pair.first, pair.second}};
+}
+
+Swap2Answer one_stone(CellIndex move) { return Swap2Answer{false, move == NO_MOVE ? 0 : 1, {move, NO_MOVE, NO_MOVE}}; }
+
+constexpr Swap2Answer TAKE_BLACK{true, 0, {NO_MOVE, NO_MOVE, NO_MOVE}};
+
+}  // namespace
+
+Swap2Answer swap2_answer(Position& pos, Rule rule, TranspositionTable& table, SearchLimits& limits,
+                         const SearchOptions& options, SearchState& state, const RootListener& listener,
+                         SearchThreads* threads, const CellSet* blocked) {
+    const TurnBudget turn{limits.soft_budget, limits.budget};
+    Swap2Answer answer;
+    if (pos.stone_count == 0) {
+        // Black's first stone in the centre, then a pair that leaves White even.
+        const CellIndex centre = centre_cell(pos, blocked);
+        pos.stones[pos.stone_count++] = StoneEntry{centre, BLACK};
+        pos.side_to_move = WHITE;
+        answer = stones_of(balance_pair(pos, rule, table, limits, options, state, listener, blocked, 0), centre);
+        pos.stone_count = 0;
+        pos.side_to_move = BLACK;
+    } else if (pos.stone_count == 3) {
+        // White's value decides: clearly ahead, play White; clearly behind,
+        // take Black; close to even, add two stones that keep it so.
+        share_rest_of_turn(limits, turn, 2);
+        const ValuedMove white = searched_move(pos, rule, table, limits, options, state, listener, threads, blocked);
+        set_turn_budget(limits, turn);
+        if (white.value > SWAP2_EVEN_MARGIN) answer = one_stone(white.move);
+        else if (white.value < -SWAP2_EVEN_MARGIN) answer = TAKE_BLACK;
+        else answer = stones_of(balance_pair(pos, rule, table, limits, options, state, listener, blocked, 0));
+    } else {
+        const ValuedMove white = searched_move(pos, rule, table, limits, options, state, listener, threads, blocked);
+        answer = white.value >= 0 ? one_stone(white.move) : TAKE_BLACK;
+    }
+    set_turn_budget(limits, turn);
+    rebuild_position(pos, rule);
+    return answer;
+}

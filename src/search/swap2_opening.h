@@ -1,0 +1,30 @@
+// The choices of the Swap2 opening, each made by search: the first player's
+// three stones, the second player's answer to them, and the first player's
+// choice of colour after two more.
+#pragma once
+
+#include <cstdint>
+
+#include "core/rule.h"
+#include "position/position.h"
+#include "search/cell_set.h"
+#include "search/search.h"
+
+// Within this of even, by the mean of the last two iterations, an answer to
+// three stones adds two and lets the opponent choose: the values swing about
+// this much from one depth to the next in an opening.
+constexpr int32_t SWAP2_EVEN_MARGIN = 60;
+
+struct Swap2Answer {
+    bool swap;  // take Black; no stones then
+    int count;  // the stones to place: 3 for an opening, 1 for the next stone, 2 for the next two
+    CellIndex stones[3];
+};
+
+// pos holds the opening's stones so far, 0, 3 or 5, in play order: Black,
+// White, Black... (side_to_move: Black for none, White otherwise). The
+// limits' turn is shared among the searches an answer takes. Blocked cells
+// (none when null) are never chosen. count is 0 when no cell is left.
+Swap2Answer swap2_answer(Position& pos, Rule rule, TranspositionTable& table, SearchLimits& limits,
+                         const SearchOptions& options, SearchState& state, const RootListener& listener,
+                         SearchThreads* threads, const CellSet* blocked);

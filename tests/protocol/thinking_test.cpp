@@ -66,6 +66,21 @@ TEST(Thinking, YxStopEndsALongThinkWithAMove) {
     }
 }
 
+// A manager may send the time left straight after YXSTOP; the budget it
+// recomputes must not start the stopped think again.
+TEST(Thinking, YxStopHoldsWhenATimeKeyFollows) {
+    EngineProcess engine;
+    engine.send(LONG_TURN);
+    start_quiet_think(engine);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    engine.send_raw("YXSTOP\nINFO time_left 100000000\n");
+    std::string line;
+    ASSERT_TRUE(engine.read_line(line, PROMPT_MS)) << "no move after YXSTOP";
+    expect_fresh_move(line);
+    engine.send("END");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
 TEST(Thinking, AboutIsAnsweredBeforeTheMove) {
     EngineProcess engine;
     engine.send(LONG_TURN);

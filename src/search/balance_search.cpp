@@ -89,7 +89,7 @@ BalancedMove balance_root(SearchContext& c, int32_t target) {
         state.last_value = value;
         state.last_depth = depth;
         tell(c, RootEventKind::ITERATION_DONE, m, value, false);
-        if (value == target || list.count == 1 || no_time_for_another_iteration(c)) return best;
+        if (list.count == 1 || no_time_for_another_iteration(c)) return best;
         if (depth + 1 > MAX_ITERATION_DEPTH || depth + 1 > c.limits.max_depth) return best;
         state.iteration_depth = depth + 1;
     }
@@ -143,7 +143,7 @@ BalancedPair balance_pair(Position& pos, Rule rule, TranspositionTable& table, S
     const TurnBudget turn{limits.soft_budget, limits.budget};
     const int side = pos.side_to_move;
     for (int k = 0; k < count; ++k) {
-        if (k > 0 && over_budget(limits)) break;
+        if (k > 0 && limits.stopped) break;  // YXSTOP: the closest pair so far
         share_rest_of_turn(limits, turn, count - k);
         pos.stones[pos.stone_count++] = StoneEntry{firsts[k], side};
         pos.side_to_move = side ^ 3;

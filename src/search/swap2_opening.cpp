@@ -1,5 +1,7 @@
 #include "search/swap2_opening.h"
 
+#include <iterator>
+
 #include "position/move_making.h"
 #include "search/balance_search.h"
 #include "search/move_choice.h"
@@ -52,6 +54,23 @@ CellIndex centre_cell(const Position& pos, const CellSet* blocked) {
     return blocked && has_cell(*blocked, centre) ? opening_move(pos, blocked) : centre;
 }
 
+// The blocked cells and those farther than the opening radius from every stone.
+CellSet outside_opening(const Position& pos, const CellSet* blocked) {
+    CellSet near;
+    clear_cells(near);
+    for (int i = 0; i < pos.stone_count; ++i) {
+        int sx, sy;
+        cell_xy(pos, pos.stones[i].cell, sx, sy);
+        for (int y = sy - SWAP2_OPENING_RADIUS; y <= sy + SWAP2_OPENING_RADIUS; ++y)
+            for (int x = sx - SWAP2_OPENING_RADIUS; x <= sx + SWAP2_OPENING_RADIUS; ++x)
+                if (on_board(*pos.geo, x, y)) add_cell(near, cell_index(pos, x, y));
+    }
+    CellSet ruled_out;
+    for (size_t w = 0; w < std::size(near.words); ++w)
+        ruled_out.words[w] = ~near.words[w] | (blocked ? blocked->words[w] : 0);
+    return ruled_out;
+}
+
 Swap2Answer stones_of(const BalancedPair& pair, CellIndex before = NO_MOVE) {
     if (pair.first == NO_MOVE) return Swap2Answer{false, 0, {}};
     if (before == NO_MOVE) return Swap2Answer{false, 2, {pair.first, pair.second, NO_MOVE}};
@@ -74,18 +93,21 @@ Swap2Answer swap2_answer(Position& pos, Rule rule, TranspositionTable& table, Se
         const CellIndex centre = centre_cell(pos, blocked);
         pos.stones[pos.stone_count++] = StoneEntry{centre, BLACK};
         pos.side_to_move = WHITE;
-        answer = stones_of(balance_pair(pos, rule, table, limits, options, state, listener, blocked, 0), centre);
+        const CellSet ruled_out = outside_opening(pos, blocked);
+        answer = stones_of(balance_pair(pos, rule, table, limits, options, state, listener, &ruled_out, 0), centre);
         pos.stone_count = 0;
         pos.side_to_move = BLACK;
     } else if (pos.stone_count == 3) {
         // White's value decides: clearly ahead, play White; clearly behind,
         // take Black; close to even, add two stones that keep it so.
+        const CellSet ruled_out = outside_opening(pos, blocked);
         share_rest_of_turn(limits, turn, 2);
         const ValuedMove white = searched_move(pos, rule, table, limits, options, state, listener, threads, blocked);
         set_turn_budget(limits, turn);
         if (white.value > SWAP2_EVEN_MARGIN) answer = one_stone(white.move);
         else if (white.value < -SWAP2_EVEN_MARGIN) answer = TAKE_BLACK;
-        else answer = stones_of(balance_pair(pos, rule, table, limits, options, state, listener, blocked, 0));
+        else answer = stones_of(balance_pair(pos, rule, table, limits, options, state, listener, &ruled_out, 0));
+        if (answer.count == 0) answer = one_stone(white.move);
     } else {
         const ValuedMove white = searched_move(pos, rule, table, limits, options, state, listener, threads, blocked);
         answer = white.value >= 0 ? one_stone(white.move) : TAKE_BLACK;

@@ -15,6 +15,11 @@
 // this much from one depth to the next in an opening.
 constexpr int32_t SWAP2_EVEN_MARGIN = 60;
 
+// The stones the engine adds to an opening stay this close to one already
+// there (in rows and columns), as openings are played: a stone far off
+// would balance the game by wasting a move.
+constexpr int SWAP2_OPENING_RADIUS = 2;
+
 struct Swap2Answer {
     bool swap;  // take Black; no stones then
     int count;  // the stones to place: 3 for an opening, 1 for the next stone, 2 for the next two

@@ -58,6 +58,7 @@ struct Seat {
     bool started = false;
     bool failed = false;     // crashed or timed out in this game: no graceful END
     size_t moves_known = 0;  // how many moves of the game this engine has been told
+    bool memory_sent = false;
     int64_t time_left = 0;
 };
 
@@ -208,160 +209,265 @@ Opening random_opening(int count, int size, uint64_t& seed) {
     return opening;
 }
 
-GameResult play_game(const MatchConfig& config, int black, const Opening& opening) {
-    GameResult result;
-    result.black = black;
-    Board board;
-    clear_board(board, config.size, config.size);
-    std::vector<Move> moves;
-    int colour = BLACK;
-    for (Move offset : opening) {
-        Move move{config.size / 2 + offset.x, config.size / 2 + offset.y};
-        if (stone_at(board, move.x, move.y) != NONE) continue;  // off the board or a repeated cell
-        set_stone(board, move.x, move.y, colour);
-        moves.push_back(move);
-        colour ^= 3;
-    }
+namespace {
 
+// One game's engines, board and result, shared by the opening and the moves.
+struct Game {
+    explicit Game(const MatchConfig& match) : config(match) { clear_board(board, match.size, match.size); }
+
+    const MatchConfig& config;
     Seat seats[2];
-    auto finish = [&](int winner, Ending ending, const std::string& detail) {
+    Board board;
+    std::vector<Move> moves;
+    GameResult result;
+    bool over = false;
+
+    void finish(int winner, Ending ending, const std::string& detail) {
         result.winner = winner;
         result.ending = ending;
         result.detail = detail;
-    };
-    bool over = false;
-    for (int engine = 0; engine < 2 && !over; ++engine) {
-        std::string failure = open_seat(config, seats[engine], engine, result);
-        if (!failure.empty()) {
-            seats[engine].failed = true;
-            finish(1 - engine, seats[engine].process.closed ? Ending::CRASH : Ending::START_FAILED,
-                   "engine " + std::to_string(engine + 1) + ": " + failure);
-            over = true;
-        }
-        seats[engine].time_left = config.timeout_match;
+        over = true;
     }
+};
 
-    while (!over) {
-        if (moves.size() == static_cast<size_t>(config.size * config.size)) {
-            finish(-1, Ending::DRAW, "board full");
-            break;
-        }
-        int engine = colour == BLACK ? black : 1 - black;
-        Seat& seat = seats[engine];
-        const char* colour_name = colour == BLACK ? "black" : "white";
-        std::string who = "engine " + std::to_string(engine + 1) + " (" + colour_name + ")";
-        int64_t time_left = config.timeout_match > 0 ? seat.time_left : 2147483647;
-        // The reply time counts from the first line of the request.
-        int64_t asked = monotonic_ms();
-        bool sent = true;
-        // Managers send the memory limit right before the first move request,
-        // with the clock already running.
-        if (seat.moves_known == 0 && config.max_memory >= 0)
-            sent = send(config, seat, engine, "INFO max_memory " + std::to_string(config.max_memory));
-        sent = sent && send(config, seat, engine, "INFO time_left " + std::to_string(time_left));
-        if (moves.empty()) {
-            sent = sent && send(config, seat, engine, "BEGIN");
-        } else if (seat.moves_known == 0 || config.send_by_board) {
-            sent = sent && send_position(config, seat, engine, moves, colour);
-        } else {
-            sent = sent && send(config, seat, engine, "TURN " + move_text(moves.back()));
-        }
-        if (!sent) {
+std::string engine_name(int engine) { return "engine " + std::to_string(engine + 1); }
+
+void open_seats(Game& game) {
+    for (int engine = 0; engine < 2 && !game.over; ++engine) {
+        Seat& seat = game.seats[engine];
+        std::string failure = open_seat(game.config, seat, engine, game.result);
+        if (!failure.empty()) {
             seat.failed = true;
-            finish(1 - engine, Ending::CRASH, who + " stopped reading its input");
-            break;
+            game.finish(1 - engine, seat.process.closed ? Ending::CRASH : Ending::START_FAILED,
+                        engine_name(engine) + ": " + failure);
         }
-        int64_t deadline = asked + config.timeout_turn + config.grace_ms;
-        Move move{};
-        std::string line;
-        bool have_move = false;
-        while (!have_move) {
-            ReadStatus status = read_line(seat.process, line, deadline);
-            if (status == ReadStatus::TIMEOUT) {
-                seat.failed = true;
-                finish(1 - engine, Ending::TIMEOUT,
-                       who + " gave no move within " + std::to_string(config.timeout_turn + config.grace_ms) + " ms");
-                over = true;
-                break;
-            }
-            if (status == ReadStatus::CLOSED) {
-                seat.failed = true;
-                finish(1 - engine, Ending::CRASH, who + " exited during its turn");
-                over = true;
-                break;
-            }
-            trace(config, engine, "->", line);
-            if (starts_with_word(line, "MESSAGE") || starts_with_word(line, "DEBUG") ||
-                starts_with_word(line, "SUGGEST") || starts_with_word(line, "OK"))
-                continue;
-            if (is_protocol_error(line)) {
-                ++result.protocol_errors;
-                if (!config.verbose) std::fprintf(stderr, "  engine %d: %s\n", engine + 1, line.c_str());
-                continue;
-            }
-            if (!parse_move(line, move)) {
-                finish(1 - engine, Ending::ILLEGAL, who + " answered \"" + line + "\"");
-                over = true;
-                break;
-            }
-            have_move = true;
+        seat.time_left = game.config.timeout_match;
+    }
+}
+
+// What every request starts with. Managers send the memory limit right before
+// an engine's first request, with the clock already running.
+bool begin_request(Game& game, int engine) {
+    Seat& seat = game.seats[engine];
+    bool sent = true;
+    if (!seat.memory_sent && game.config.max_memory >= 0)
+        sent = send(game.config, seat, engine, "INFO max_memory " + std::to_string(game.config.max_memory));
+    seat.memory_sent = true;
+    int64_t time_left = game.config.timeout_match > 0 ? seat.time_left : 2147483647;
+    return sent && send(game.config, seat, engine, "INFO time_left " + std::to_string(time_left));
+}
+
+void lose_by_closed_input(Game& game, int engine, const std::string& who) {
+    game.seats[engine].failed = true;
+    game.finish(1 - engine, Ending::CRASH, who + " stopped reading its input");
+}
+
+// The engine's next answer line, past the lines that are no answer. A silent
+// or exited engine loses the game, and false is returned.
+bool await_answer(Game& game, int engine, int64_t asked, const std::string& who, const char* what, std::string& line) {
+    const MatchConfig& config = game.config;
+    Seat& seat = game.seats[engine];
+    int64_t deadline = asked + config.timeout_turn + config.grace_ms;
+    // An engine that does not know the request says so and then waits: the
+    // complaint tells why it went silent.
+    std::string complaint;
+    for (;;) {
+        ReadStatus status = read_line(seat.process, line, deadline);
+        if (status != ReadStatus::LINE) {
+            seat.failed = true;
+            if (!complaint.empty()) complaint = " after \"" + complaint + "\"";
+            if (status == ReadStatus::TIMEOUT)
+                game.finish(1 - engine, Ending::TIMEOUT,
+                            who + " gave no " + what + " within " +
+                                std::to_string(config.timeout_turn + config.grace_ms) + " ms" + complaint);
+            else game.finish(1 - engine, Ending::CRASH, who + " exited during its turn" + complaint);
+            return false;
         }
-        if (over) break;
-        int elapsed = static_cast<int>(monotonic_ms() - asked);
-        if (elapsed > result.max_reply_ms) result.max_reply_ms = elapsed;
-        if (elapsed > config.timeout_turn) {
-            ++result.late_replies;
-            result.late_moves += " " + std::to_string(moves.size() + 1) + ":" + std::to_string(elapsed) + "ms";
-        }
-        seat.time_left -= elapsed;
-        if (config.timeout_match > 0 && seat.time_left < -config.grace_ms) {
-            finish(1 - engine, Ending::MATCH_TIME, who + " ran out of match time");
-            break;
-        }
-        if (stone_at(board, move.x, move.y) != NONE) {
-            finish(1 - engine, Ending::ILLEGAL,
-                   who + " played " + move_text(move) +
-                       (on_board(board, move.x, move.y) ? " on an occupied cell" : " off the board"));
-            break;
-        }
-        if (makes_win(board, move.x, move.y, colour, config.rule)) {
-            set_stone(board, move.x, move.y, colour);
-            moves.push_back(move);
-            finish(engine, Ending::FIVE, who + " made five with " + move_text(move));
-            break;
-        }
-        if (config.rule == RENJU && colour == BLACK) {
-            if (const char* reason = renju_forbidden_reason(board, move.x, move.y)) {
-                moves.push_back(move);
-                finish(1 - engine, Ending::FORBIDDEN, who + " played a forbidden " + reason + " at " + move_text(move));
-                break;
-            }
-        }
-        set_stone(board, move.x, move.y, colour);
-        moves.push_back(move);
-        seat.moves_known = moves.size();
+        trace(config, engine, "->", line);
+        if (starts_with_word(line, "MESSAGE") || starts_with_word(line, "DEBUG") || starts_with_word(line, "SUGGEST") ||
+            starts_with_word(line, "OK"))
+            continue;
+        if (!is_protocol_error(line)) return true;
+        complaint = line;
+        ++game.result.protocol_errors;
+        if (!config.verbose) std::fprintf(stderr, "  engine %d: %s\n", engine + 1, line.c_str());
+    }
+}
+
+// Counts the time of an answer to a request made at `asked`, labelled for the
+// list of late replies; the engine loses when it ran out of match time.
+int charge_reply(Game& game, int engine, int64_t asked, const std::string& label, const std::string& who) {
+    GameResult& result = game.result;
+    int elapsed = static_cast<int>(monotonic_ms() - asked);
+    if (elapsed > result.max_reply_ms) result.max_reply_ms = elapsed;
+    if (elapsed > game.config.timeout_turn) {
+        ++result.late_replies;
+        result.late_moves += " " + label + ":" + std::to_string(elapsed) + "ms";
+    }
+    Seat& seat = game.seats[engine];
+    seat.time_left -= elapsed;
+    if (game.config.timeout_match > 0 && seat.time_left < -game.config.grace_ms)
+        game.finish(1 - engine, Ending::MATCH_TIME, who + " ran out of match time");
+    return elapsed;
+}
+
+void place_given_opening(Game& game, const Opening& opening) {
+    int colour = BLACK;
+    for (Move offset : opening) {
+        Move move{game.config.size / 2 + offset.x, game.config.size / 2 + offset.y};
+        if (stone_at(game.board, move.x, move.y) != NONE) continue;  // off the board or a repeated cell
+        set_stone(game.board, move.x, move.y, colour);
+        game.moves.push_back(move);
         colour ^= 3;
     }
-    result.moves = static_cast<int>(moves.size());
-    for (Move move : moves) {
-        if (!result.record.empty()) result.record += ' ';
-        result.record += move_text(move);
-    }
+}
 
+bool send_swap2_board(Game& game, int engine, const std::vector<Move>& stones) {
+    Seat& seat = game.seats[engine];
+    bool sent = send(game.config, seat, engine, "SWAP2BOARD");
+    for (size_t i = 0; i < stones.size() && sent; ++i) sent = send(game.config, seat, engine, move_text(stones[i]));
+    return sent && send(game.config, seat, engine, "DONE");
+}
+
+// Asks the engines by SWAP2BOARD until the colours are settled; the board,
+// the moves and result.black then hold the opening.
+void play_swap2_opening(Game& game, int player1) {
+    Swap2Opening opening = start_swap2(player1, game.config.size, game.config.rule);
+    while (!game.over && opening.to_answer >= 0) {
+        const int engine = opening.to_answer;
+        const std::string given = std::to_string(opening.stones.size());
+        const std::string who = engine_name(engine) + " (player " + (engine == player1 ? "1" : "2") + ")";
+        int64_t asked = monotonic_ms();
+        if (!begin_request(game, engine) || !send_swap2_board(game, engine, opening.stones)) {
+            lose_by_closed_input(game, engine, who);
+            break;
+        }
+        std::string line;
+        if (!await_answer(game, engine, asked, who, "opening answer", line)) break;
+        int elapsed = charge_reply(game, engine, asked, "swap2-" + given, who);
+        if (elapsed > game.result.max_opening_ms) game.result.max_opening_ms = elapsed;
+        if (game.over) break;
+        Swap2Answer answer;
+        std::string error;
+        if (!parse_swap2_answer(line, opening.stones.size(), answer, error) ||
+            !apply_swap2_answer(opening, answer, elapsed, error))
+            game.finish(1 - engine, Ending::ILLEGAL,
+                        who + " answered \"" + line + "\" to SWAP2BOARD of " + given + " stones: " + error);
+    }
+    game.result.swap2 = opening.answers;
+    if (game.over) return;
+    game.result.black = opening.black;
+    game.board = opening.board;
+    game.moves = opening.stones;
+}
+
+// The move request for the side to move: BEGIN on an empty board, the whole
+// position to an engine told nothing yet (or always with send_by_board), TURN
+// otherwise.
+bool send_move_request(Game& game, int engine, int colour) {
+    const MatchConfig& config = game.config;
+    Seat& seat = game.seats[engine];
+    if (!begin_request(game, engine)) return false;
+    if (game.moves.empty()) return send(config, seat, engine, "BEGIN");
+    if (seat.moves_known == 0 || config.send_by_board) return send_position(config, seat, engine, game.moves, colour);
+    return send(config, seat, engine, "TURN " + move_text(game.moves.back()));
+}
+
+// Judges the move of the engine on `colour`; false when it ended the game.
+bool judge_move(Game& game, int engine, int colour, Move move, const std::string& who) {
+    Board& board = game.board;
+    if (stone_at(board, move.x, move.y) != NONE) {
+        game.finish(1 - engine, Ending::ILLEGAL,
+                    who + " played " + move_text(move) +
+                        (on_board(board, move.x, move.y) ? " on an occupied cell" : " off the board"));
+        return false;
+    }
+    if (makes_win(board, move.x, move.y, colour, game.config.rule)) {
+        set_stone(board, move.x, move.y, colour);
+        game.moves.push_back(move);
+        game.finish(engine, Ending::FIVE, who + " made five with " + move_text(move));
+        return false;
+    }
+    if (game.config.rule == RENJU && colour == BLACK) {
+        if (const char* reason = renju_forbidden_reason(board, move.x, move.y)) {
+            game.moves.push_back(move);
+            game.finish(1 - engine, Ending::FORBIDDEN,
+                        who + " played a forbidden " + reason + " at " + move_text(move));
+            return false;
+        }
+    }
+    set_stone(board, move.x, move.y, colour);
+    game.moves.push_back(move);
+    return true;
+}
+
+void play_moves(Game& game) {
+    const MatchConfig& config = game.config;
+    const int black = game.result.black;
+    while (!game.over) {
+        if (game.moves.size() == static_cast<size_t>(config.size * config.size)) {
+            game.finish(-1, Ending::DRAW, "board full");
+            break;
+        }
+        // Moves alternate from black, so parity tells the side to move.
+        const int colour = game.moves.size() % 2 == 0 ? BLACK : WHITE;
+        const int engine = colour == BLACK ? black : 1 - black;
+        const std::string who = engine_name(engine) + " (" + (colour == BLACK ? "black" : "white") + ")";
+        // The reply time counts from the first line of the request.
+        int64_t asked = monotonic_ms();
+        if (!send_move_request(game, engine, colour)) {
+            lose_by_closed_input(game, engine, who);
+            break;
+        }
+        std::string line;
+        if (!await_answer(game, engine, asked, who, "move", line)) break;
+        Move move{};
+        if (!parse_move(line, move)) {
+            game.finish(1 - engine, Ending::ILLEGAL, who + " answered \"" + line + "\"");
+            break;
+        }
+        charge_reply(game, engine, asked, std::to_string(game.moves.size() + 1), who);
+        if (game.over || !judge_move(game, engine, colour, move, who)) break;
+        game.seats[engine].moves_known = game.moves.size();
+    }
+}
+
+void close_seats(Game& game) {
+    GameResult& result = game.result;
     for (int engine = 0; engine < 2; ++engine) {
-        Seat& seat = seats[engine];
+        Seat& seat = game.seats[engine];
         if (!seat.started) continue;
         // A thinking engine finishes its think before it obeys END.
-        ExitReport exit = stop_engine(seat.process, true, seat.failed ? 500 : config.timeout_turn + 2000);
+        ExitReport exit = stop_engine(seat.process, true, seat.failed ? 500 : game.config.timeout_turn + 2000);
         result.peak_rss_kib[engine] = exit.peak_rss_kib;
-        result.protocol_errors += count_protocol_errors(config, engine, exit.unread_output);
+        result.protocol_errors += count_protocol_errors(game.config, engine, exit.unread_output);
         if (!seat.failed && !exit.clean) {
             ++result.bad_exits;
-            result.detail += "; engine " + std::to_string(engine + 1) +
+            result.detail += "; " + engine_name(engine) +
                              (exit.killed ? " did not exit on END"
                                           : " exited with a fault (status " + std::to_string(exit.status) + ")");
         }
     }
+}
+
+}  // namespace
+
+GameResult play_game(const MatchConfig& config, int first, const Opening& opening) {
+    Game game(config);
+    // Under Swap2 the colours are unknown until the opening settles them.
+    game.result.black = config.swap2 ? -1 : first;
+    if (!config.swap2) place_given_opening(game, opening);
+    open_seats(game);
+    if (config.swap2 && !game.over) play_swap2_opening(game, first);
+    play_moves(game);
+
+    GameResult& result = game.result;
+    result.moves = static_cast<int>(game.moves.size());
+    for (Move move : game.moves) {
+        if (!result.record.empty()) result.record += ' ';
+        result.record += move_text(move);
+    }
+    close_seats(game);
     return result;
 }
 

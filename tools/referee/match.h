@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "referee_board.h"
+#include "swap2.h"
 
 namespace referee {
 
@@ -20,14 +21,10 @@ struct MatchConfig {
     int grace_ms = 1000;           // how long past timeout_turn a reply is still awaited
     int start_timeout_ms = 10000;  // for the OK to START
     bool send_by_board = false;    // the whole position with BOARD before every move, instead of TURN
+    bool swap2 = false;            // the engines make the opening by SWAP2BOARD
     bool verbose = false;
     // "KEY VALUE" lines sent as INFO to one engine only, after max_node.
     std::vector<std::string> engine_info[2];
-};
-
-struct Move {
-    int x;
-    int y;
 };
 
 // Openings are move lists relative to the board centre, so one file serves every size.
@@ -44,22 +41,25 @@ enum class Ending { FIVE, DRAW, ILLEGAL, FORBIDDEN, CRASH, TIMEOUT, MATCH_TIME, 
 
 struct GameResult {
     int winner = -1;  // engine 0 or 1; -1 for a draw
-    int black = 0;    // the engine that played black
+    int black = 0;    // the engine that played black; -1 when a Swap2 opening ended the game before it was settled
     Ending ending = Ending::DRAW;
     int moves = 0;
     int late_replies = 0;
-    int max_reply_ms = 0;
+    int max_reply_ms = 0;     // over moves and opening answers
+    int max_opening_ms = 0;   // over the opening answers alone
     int protocol_errors = 0;  // ERROR and UNKNOWN lines from the engines, whenever they came
     int bad_exits = 0;        // engines that crashed after the last move or did not end on END
     long peak_rss_kib[2] = {0, 0};
-    std::string detail;      // a short human-readable account of the ending
-    std::string record;      // the moves, blank-separated x,y from black's first
-    std::string late_moves;  // the move numbers (from 1) of late replies, with their times
+    std::string detail;              // a short human-readable account of the ending
+    std::string record;              // the moves, blank-separated x,y from black's first
+    std::string late_moves;          // the move numbers (from 1) of late replies, with their times
+    std::vector<Swap2Record> swap2;  // the opening's answers, under Swap2
 };
 
-// One game; engine `black` moves first. The opening moves are placed before
-// the engines are asked.
-GameResult play_game(const MatchConfig& config, int black, const Opening& opening);
+// One game; engine `first` plays black, or under Swap2 is player 1 (the
+// opening is then unused). The opening moves are placed before the engines
+// are asked.
+GameResult play_game(const MatchConfig& config, int first, const Opening& opening);
 
 const char* ending_name(Ending ending);
 

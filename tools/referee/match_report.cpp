@@ -1,6 +1,41 @@
 #include "match_report.h"
 
+#include <string>
+
 namespace referee {
+
+namespace {
+
+void add_swap2(Totals& totals, const GameResult& r) {
+    for (const Swap2Record& answer : r.swap2) ++totals.swap2_steps[static_cast<int>(answer.step)];
+    if (r.black >= 0) ++totals.black_games[r.black];
+    if (r.max_opening_ms > totals.max_opening_ms) totals.max_opening_ms = r.max_opening_ms;
+}
+
+std::string swap2_account(const GameResult& r) {
+    std::string text;
+    for (const Swap2Record& answer : r.swap2) {
+        if (!text.empty()) text += "; ";
+        text += "engine ";
+        text += std::to_string(answer.engine + 1);
+        text += ' ';
+        text += swap2_step_name(answer.step);
+        for (Move cell : answer.cells) {
+            text += ' ';
+            text += std::to_string(cell.x);
+            text += ',';
+            text += std::to_string(cell.y);
+        }
+        text += " (";
+        text += std::to_string(answer.reply_ms);
+        text += " ms)";
+    }
+    return text.empty() ? "no answer" : text;
+}
+
+int steps(const Totals& totals, Swap2Step step) { return totals.swap2_steps[static_cast<int>(step)]; }
+
+}  // namespace
 
 void add_game(Totals& totals, const GameResult& r) {
     ++totals.games;
@@ -8,7 +43,8 @@ void add_game(Totals& totals, const GameResult& r) {
     if (r.winner < 0) ++totals.draws;
     else {
         ++totals.wins[r.winner];
-        (r.winner == r.black ? totals.black_wins : totals.white_wins) += 1;
+        // A game lost in a Swap2 opening was won by neither colour.
+        if (r.black >= 0) (r.winner == r.black ? totals.black_wins : totals.white_wins) += 1;
     }
     switch (r.ending) {
         case Ending::ILLEGAL: ++totals.illegal; break;
@@ -25,12 +61,16 @@ void add_game(Totals& totals, const GameResult& r) {
     if (r.max_reply_ms > totals.max_reply_ms) totals.max_reply_ms = r.max_reply_ms;
     for (int e = 0; e < 2; ++e)
         if (r.peak_rss_kib[e] > totals.peak_rss_kib[e]) totals.peak_rss_kib[e] = r.peak_rss_kib[e];
+    if (totals.swap2) add_swap2(totals, r);
 }
 
 void print_game(std::FILE* out, int game, const GameResult& r) {
     const char* score = r.winner < 0 ? "1/2-1/2" : r.winner == 0 ? "1-0" : "0-1";
-    std::fprintf(out, "game %d: engine %d black, %s %s after %d moves (%s); largest reply %d ms, late %d\n", game + 1,
-                 r.black + 1, score, ending_name(r.ending), r.moves, r.detail.c_str(), r.max_reply_ms, r.late_replies);
+    const std::string colours = r.black < 0 ? "colours unsettled" : "engine " + std::to_string(r.black + 1) + " black";
+    std::fprintf(out, "game %d: %s, %s %s after %d moves (%s); largest reply %d ms, late %d\n", game + 1,
+                 colours.c_str(), score, ending_name(r.ending), r.moves, r.detail.c_str(), r.max_reply_ms,
+                 r.late_replies);
+    if (!r.swap2.empty() || r.black < 0) std::fprintf(out, "  swap2: %s\n", swap2_account(r).c_str());
     // Enough to replay a suspicious game by hand.
     if (r.ending != Ending::FIVE && r.ending != Ending::DRAW) std::fprintf(out, "  moves: %s\n", r.record.c_str());
     if (r.late_replies > 0) std::fprintf(out, "  late replies at move:%s\n", r.late_moves.c_str());
@@ -57,6 +97,9 @@ void print_statistics(std::FILE* out, const Totals& totals, const Pentanomial& p
                  totals.illegal, totals.forbidden, totals.crashes + totals.start_failures + totals.bad_exits,
                  totals.crashes, totals.start_failures, totals.bad_exits, totals.timeouts, totals.late,
                  totals.protocol_errors);
+    if (totals.swap2)
+        std::fprintf(out, "  swap2: engine 1 black in %d games, engine 2 in %d; largest opening answer %d ms\n",
+                     totals.black_games[0], totals.black_games[1], totals.max_opening_ms);
     if (!sprt) return;
     SprtState state = sprt_state(pentanomial, *sprt);
     std::fprintf(out, "  sprt elo0=%g elo1=%g alpha=%g beta=%g: llr %+.3f, bounds [%+.3f, %+.3f], %s\n", sprt->elo0,
@@ -75,13 +118,28 @@ void print_totals(std::FILE* out, const Totals& totals, int timeout_turn) {
                  totals.max_reply_ms, timeout_turn, totals.late, totals.protocol_errors);
     std::fprintf(out, "peak resident size: engine 1 %ld KiB, engine 2 %ld KiB\n", totals.peak_rss_kib[0],
                  totals.peak_rss_kib[1]);
+    if (totals.swap2) {
+        std::fprintf(out,
+                     "swap2 answers: player 2 took black %d, took white with the 4th %d, placed the 4th and 5th %d; "
+                     "then player 1 took black %d, took white with the 6th %d\n",
+                     steps(totals, Swap2Step::SWAPPED_AT_THREE), steps(totals, Swap2Step::TOOK_WHITE_AT_FOUR),
+                     steps(totals, Swap2Step::PLACED_TWO), steps(totals, Swap2Step::SWAPPED_AT_FIVE),
+                     steps(totals, Swap2Step::TOOK_WHITE_AT_SIX));
+        std::fprintf(out, "swap2 colours: engine 1 black in %d games, engine 2 in %d; largest opening answer %d ms\n",
+                     totals.black_games[0], totals.black_games[1], totals.max_opening_ms);
+    }
     std::fprintf(out,
                  "SUMMARY games=%d wins1=%d wins2=%d draws=%d illegal=%d forbidden=%d crashes=%d timeouts=%d "
-                 "start_failures=%d bad_exits=%d late=%d max_reply_ms=%d protocol_errors=%d peak_rss_kib=%ld\n",
+                 "start_failures=%d bad_exits=%d late=%d max_reply_ms=%d protocol_errors=%d peak_rss_kib=%ld",
                  totals.games, totals.wins[0], totals.wins[1], totals.draws, totals.illegal, totals.forbidden,
                  totals.crashes, totals.timeouts, totals.start_failures, totals.bad_exits, totals.late,
                  totals.max_reply_ms, totals.protocol_errors,
                  totals.peak_rss_kib[0] > totals.peak_rss_kib[1] ? totals.peak_rss_kib[0] : totals.peak_rss_kib[1]);
+    // Scripts read SUMMARY by key, so the Swap2 keys come last and only then.
+    if (totals.swap2)
+        std::fprintf(out, " swap2_black1=%d swap2_black2=%d max_opening_ms=%d", totals.black_games[0],
+                     totals.black_games[1], totals.max_opening_ms);
+    std::fprintf(out, "\n");
 }
 
 }  // namespace referee

@@ -14,11 +14,18 @@ struct Totals {
     int start_failures = 0, bad_exits = 0, max_reply_ms = 0;
     long peak_rss_kib[2] = {0, 0};
     long moves = 0;
+    // Under Swap2: how often each answer was given, how often each engine
+    // ended with black, and the slowest opening answer.
+    bool swap2 = false;
+    int swap2_steps[6] = {0, 0, 0, 0, 0, 0};
+    int black_games[2] = {0, 0};
+    int max_opening_ms = 0;
 };
 
 void add_game(Totals& totals, const GameResult& result);
 
-// One line for the game, with its moves when it did not end on the board.
+// One line for the game, with its moves when it did not end on the board and
+// its Swap2 answers.
 void print_game(std::FILE* out, int game, const GameResult& result);
 
 // Score, pentanomial, Elo, faults and, with sprt, the test's state.

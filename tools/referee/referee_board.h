@@ -13,6 +13,11 @@ constexpr int WHITE = 2;
 
 enum Rule { FREESTYLE = 0, STANDARD = 1, RENJU = 2 };
 
+struct Move {
+    int x;
+    int y;
+};
+
 struct Board {
     int width = 0;
     int height = 0;

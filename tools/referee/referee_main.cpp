@@ -31,6 +31,8 @@ const char* const USAGE =
     "  --openings FILE                   one opening a line: x,y pairs relative to the centre\n"
     "  --random-opening K                K random stones near the centre for each pair of games\n"
     "  --seed S                          for the random openings (default 1)\n"
+    "  --opening swap2                   the engines make each opening by SWAP2BOARD, each engine player 1\n"
+    "                                    in one game of a pair (not with --openings or --random-opening)\n"
     "  --grace MS                        wait this long past timeout_turn (default 1000)\n"
     "  --send-by-board                   send the whole position with BOARD before every move\n"
     "  --report-every K                  statistics every K games, 0 = only at the end (default 20)\n"
@@ -100,7 +102,10 @@ Options parse_options(int argc, char** argv) {
         else if (option == "--engine2-info") config.engine_info[1].push_back(value());
         else if (option == "--openings") o.openings_path = value();
         else if (option == "--random-opening") o.random_stones = std::atoi(value());
-        else if (option == "--seed") o.seed = std::strtoull(value(), nullptr, 10);
+        else if (option == "--opening") {
+            if (std::strcmp(value(), "swap2") != 0) usage_error("unknown opening rule (swap2)");
+            config.swap2 = true;
+        } else if (option == "--seed") o.seed = std::strtoull(value(), nullptr, 10);
         else if (option == "--grace") config.grace_ms = std::atoi(value());
         else if (option == "--send-by-board") config.send_by_board = true;
         else if (option == "--report-every") o.report_every = std::atoi(value());
@@ -119,6 +124,8 @@ Options parse_options(int argc, char** argv) {
     if (config.engine_command[0].empty() || config.size < 5 || config.size > 32 || o.games < 1 ||
         config.timeout_turn < 1 || o.concurrency < 1 || o.report_every < 0)
         usage_error("missing or bad option");
+    if (config.swap2 && (!o.openings_path.empty() || o.random_stones > 0))
+        usage_error("--opening swap2 leaves the openings to the engines: no --openings or --random-opening");
     if (config.engine_command[1].empty()) config.engine_command[1] = config.engine_command[0];
     return o;
 }
@@ -146,8 +153,9 @@ std::vector<Opening> pair_openings(Options& o) {
 
 void print_header(const Options& o, int games) {
     const MatchConfig& config = o.config;
-    std::printf("referee: %s %dx%d, timeout_turn %d ms, timeout_match %d ms, %d games%s", rule_name(config.rule),
+    std::printf("referee: %s %dx%d, timeout_turn %d ms, timeout_match %d ms, %d games%s%s", rule_name(config.rule),
                 config.size, config.size, config.timeout_turn, config.timeout_match, games,
+                config.swap2 ? ", Swap2 openings" : "",
                 config.send_by_board ? ", whole position by BOARD before every move" : "");
     if (o.concurrency > 1) std::printf(", %d at once", o.concurrency);
     if (config.max_node >= 0) std::printf(", max_node %lld", static_cast<long long>(config.max_node));
@@ -164,6 +172,7 @@ int main(int argc, char** argv) {
     print_header(o, games);
 
     Totals totals;
+    totals.swap2 = o.config.swap2;
     PairBook book;
     open_pairs(book, static_cast<int>(openings.size()));
     const SprtSettings* sprt = o.sprt ? &o.sprt_settings : nullptr;

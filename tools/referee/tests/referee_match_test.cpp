@@ -261,3 +261,132 @@ TEST(RefereeMatch, StoppingPlaysOutBegunPairsOnly) {
     EXPECT_LE(played.size(), 4u);
     for (int game : played) EXPECT_TRUE(played.count(game ^ 1)) << "game " << game << " without its pair";
 }
+
+namespace {
+
+// A Swap2 engine: answers SWAP2BOARD of 0, 3 and 5 stones with answer0, answer3
+// and answer5 (printf %b, so "\n" splits an answer into lines; "quiet" says
+// nothing, "crash" exits, "late:A" answers A after a second), then plays
+// `moves` like scripted. It complains with ERROR lines when its first BOARD
+// does not hold first_block stones, or when INFO max_memory did not come
+// exactly once after the set-up lines before a request.
+std::string swap2_scripted(const std::string& answer0, const std::string& answer3, const std::string& answer5,
+                           int first_block, const std::string& moves) {
+    return "sh -c 'a0=$0; a3=$1; a5=$2; want=$3; shift 3; n=0; s=0; b=0; r=0; m=0; "
+           "say() { case \"$1\" in quiet) ;; crash) exit 3;; late:*) sleep 1; printf \"%b\\n\" \"${1#late:}\";; "
+           "*) printf \"%b\\n\" \"$1\";; esac; }; "
+           "while read -r l; do case \"$l\" in START*) echo OK;; \"INFO rule\"*) r=1;; "
+           "\"INFO max_memory\"*) [ $r = 1 ] && m=$((m+1));; SWAP2BOARD*) n=0; s=1;; BOARD*) n=0; s=0; b=$((b+1));; "
+           "[0-9]*) n=$((n+1));; "
+           "DONE*) [ $m = 1 ] || echo \"ERROR max_memory $m times\"; if [ $s = 1 ]; then s=0; case $n in "
+           "0) say \"$a0\";; 3) say \"$a3\";; 5) say \"$a5\";; *) echo \"ERROR SWAP2BOARD of $n\";; esac; "
+           "else if [ $b = 1 ] && [ $n != $want ]; then echo \"ERROR first BOARD of $n\"; fi; echo \"$1\"; shift; fi;; "
+           "BEGIN*|TURN*) echo \"$1\"; shift;; END*) exit 0;; esac; done' \"" +
+           answer0 + "\" \"" + answer3 + "\" \"" + answer5 + "\" " + std::to_string(first_block) + " " + moves;
+}
+
+const std::string ROW0 = "0,0 1,0 2,0 3,0 4,0", ROW1 = "0,1 1,1 2,1 3,1 4,1";
+
+}  // namespace
+
+TEST(RefereeSwap2, EachAnswerPathHandsTheGameOnWithItsColours) {
+    // Engine 1 plays row 0 and engine 2 row 1, so whoever moves first after
+    // the opening makes five at its 5th move.
+    struct Case {
+        const char* name;
+        const char *answer3, *answer5;  // player 2's answer to three stones, player 1's to five
+        const char* stones;
+        bool player1_black, player1_moves_first;
+    } cases[] = {
+        {"player 2 swaps", "MESSAGE thinking\\nSWAP", "-", "7,7 8,7 9,9", false, true},
+        {"player 2 takes white", "6,8", "-", "7,7 8,7 9,9 6,8", true, true},
+        {"player 1 swaps at five", "6,8 10,10", "SWAP", "7,7 8,7 9,9 6,8 10,10", true, false},
+        {"player 1 takes white", "6,8 10,10", "5,5", "7,7 8,7 9,9 6,8 10,10 5,5", false, false},
+    };
+    for (const Case& c : cases) {
+        const int stones = static_cast<int>(std::string(c.stones).size() + 1) / 4;
+        for (int player1 = 0; player1 < 2; ++player1) {
+            const std::string name = std::string(c.name) + ", player 1 engine " + std::to_string(player1 + 1);
+            const int mover = c.player1_moves_first ? player1 : 1 - player1;
+            int first_block[2];
+            first_block[mover] = stones;
+            first_block[1 - mover] = stones + 1;
+            MatchConfig config =
+                config_for(swap2_scripted("7,7 8,7 9,9", c.answer3, c.answer5, first_block[0], ROW0),
+                           swap2_scripted("7,7 8,7 9,9", c.answer3, c.answer5, first_block[1], ROW1), RENJU);
+            config.swap2 = true;
+            config.max_memory = 367001600;
+            GameResult r = play_game(config, player1, {});
+            EXPECT_EQ(r.ending, Ending::FIVE) << name << ": " << r.detail;
+            EXPECT_EQ(r.winner, mover) << name;
+            EXPECT_EQ(r.black, c.player1_black ? player1 : 1 - player1) << name;
+            EXPECT_EQ(r.moves, stones + 9) << name;
+            EXPECT_EQ(r.record.rfind(c.stones, 0), 0u) << name << ": " << r.record;
+            EXPECT_EQ(r.protocol_errors, 0) << name;
+            EXPECT_EQ(r.late_replies, 0) << name;
+            ASSERT_EQ(r.swap2.size(), stones == 3 || stones == 4 ? 2u : 3u) << name;
+            for (size_t i = 0; i < r.swap2.size(); ++i)
+                EXPECT_EQ(r.swap2[i].engine, i % 2 == 0 ? player1 : 1 - player1) << name << ", answer " << i;
+        }
+    }
+}
+
+TEST(RefereeSwap2, FaultyAnswerLosesTheGameBeforeColoursAreSettled) {
+    struct Case {
+        const char *answer0, *answer3, *answer5;
+        int loser;  // engine 1 is player 1
+        Ending ending;
+    } cases[] = {
+        {"7,7 8,7", "-", "-", 0, Ending::ILLEGAL},
+        {"7,7 8,7 7,7", "-", "-", 0, Ending::ILLEGAL},
+        {"7,7 8,7 15,15", "-", "-", 0, Ending::ILLEGAL},
+        {"SWAP", "-", "-", 0, Ending::ILLEGAL},
+        {"ERROR cannot", "-", "-", 0, Ending::TIMEOUT},
+        {"7,7 8,7 9,9", "7,7", "-", 1, Ending::ILLEGAL},
+        {"7,7 8,7 9,9", "6,8 7,8 8,8", "-", 1, Ending::ILLEGAL},
+        {"7,7 8,7 9,9", "SWAP 6,8", "-", 1, Ending::ILLEGAL},
+        {"7,7 8,7 9,9", "quiet", "-", 1, Ending::TIMEOUT},
+        {"7,7 8,7 9,9", "crash", "-", 1, Ending::CRASH},
+        {"7,7 8,7 9,9", "6,8 10,10", "6,8", 0, Ending::ILLEGAL},
+        {"7,7 8,7 9,9", "6,8 10,10", "1,1 2,2", 0, Ending::ILLEGAL},
+        {"7,7 8,7 9,9", "6,8 10,10", "quiet", 0, Ending::TIMEOUT},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.answer0) + " / " + c.answer3 + " / " + c.answer5;
+        MatchConfig config = config_for(swap2_scripted(c.answer0, c.answer3, c.answer5, 0, ROW0),
+                                        swap2_scripted(c.answer0, c.answer3, c.answer5, 0, ROW1));
+        config.swap2 = true;
+        config.max_memory = 367001600;
+        if (c.ending == Ending::TIMEOUT) {
+            config.timeout_turn = 300;
+            config.grace_ms = 200;
+        }
+        GameResult r = play_game(config, 0, {});
+        EXPECT_EQ(r.ending, c.ending) << name << ": " << r.detail;
+        EXPECT_EQ(r.winner, 1 - c.loser) << name << ": " << r.detail;
+        EXPECT_EQ(r.black, -1) << name;
+        EXPECT_NE(r.detail.find("player " + std::to_string(c.loser + 1)), std::string::npos) << r.detail;
+        const bool complained = name.find("ERROR") == 0;
+        EXPECT_EQ(r.protocol_errors, complained ? 1 : 0) << name;
+        if (complained) {
+            EXPECT_NE(r.detail.find("after \"ERROR cannot\""), std::string::npos) << r.detail;
+        }
+    }
+}
+
+TEST(RefereeSwap2, LateAnswerCountsLikeALateMove) {
+    MatchConfig config = config_for(swap2_scripted("7,7 8,7 9,9", "late:SWAP", "-", 3, ROW0),
+                                    swap2_scripted("7,7 8,7 9,9", "late:SWAP", "-", 4, ROW1));
+    config.swap2 = true;
+    config.max_memory = 367001600;
+    config.timeout_turn = 500;
+    config.grace_ms = 2000;
+    GameResult r = play_game(config, 0, {});
+    EXPECT_EQ(r.ending, Ending::FIVE) << r.detail;
+    EXPECT_EQ(r.black, 1);
+    EXPECT_EQ(r.late_replies, 1);
+    EXPECT_NE(r.late_moves.find(" swap2-3:"), std::string::npos) << r.late_moves;
+    EXPECT_GT(r.max_opening_ms, config.timeout_turn);
+    ASSERT_EQ(r.swap2.size(), 2u);
+    EXPECT_EQ(r.swap2[1].reply_ms, r.max_opening_ms);
+}

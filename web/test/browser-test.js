@@ -73,11 +73,30 @@ async function assertPlayers(page, human) {
   assert(text.includes(`${human}: you`) && text.includes(`${engine}: engine`), `players: ${text}`);
 }
 
+// Every line between the page and the engine from now on, in sentLines and
+// receivedLines: the page's log keeps only the latest.
+async function recordLines(page) {
+  await page.evaluate(() => {
+    window.sentLines = [];
+    window.receivedLines = [];
+    const post = engine.worker.postMessage.bind(engine.worker);
+    engine.worker.postMessage = (line) => {
+      sentLines.push(line);
+      post(line);
+    };
+    const receive = onEngineLine;
+    window.onEngineLine = (line) => {
+      receivedLines.push(line);
+      receive(line);
+    };
+  });
+}
+
 // The lines the page last sent in a block of `command` (BOARD, SWAP2BOARD),
 // up to DONE; null if it sent none.
 async function lastBlock(page, command) {
   return page.evaluate((word) => {
-    const sent = logLines.filter((line) => line.startsWith('> ')).map((line) => line.slice(2));
+    const sent = sentLines;
     const start = sent.lastIndexOf(word);
     if (start < 0) return null;
     const end = sent.indexOf('DONE', start);
@@ -181,6 +200,7 @@ async function scriptedPage(browser, answers, errors) {
   }));
   await page.goto(url);
   await waitForStatus(page, 'Your move', 10000);
+  await recordLines(page);
   return page;
 }
 
@@ -316,6 +336,7 @@ async function main() {
       assert(await page.evaluate(() => self.crossOriginIsolated), 'the page is not cross-origin isolated');
       await waitForStatus(page, 'Your move', 30000);
       assert((await page.locator('g.cell').count()) === 15 * 15, 'a 15x15 board of cells');
+      await recordLines(page);
     });
 
     // The engine's answers depend on how deep it gets in the time, so each
@@ -516,7 +537,7 @@ async function main() {
         assert(row[1] === Notation.cellName(marks[i].x, marks[i].y, 15), `row ${i + 1} names ${row[1]}`);
         assert(/^([+-]\d+|0|win in \d+|loss in \d+)$/.test(row[2]), `row ${i + 1} value "${row[2]}"`);
       });
-      assert(await page.evaluate(() => logLines.some((line) => /^< MESSAGE nbest 3 value /.test(line))), 'the engine\'s third line');
+      assert(await page.evaluate(() => receivedLines.some((line) => /^MESSAGE nbest 3 value /.test(line))), 'the engine\'s third line');
       await page.screenshot({ path: path.join(shots, 'nbest.png') });
       // Our move on the best cell: the marks go at once.
       await page.click(`g.cell[data-x="${marks[0].x}"][data-y="${marks[0].y}"]`);
@@ -534,7 +555,7 @@ async function main() {
       const rows = await page.locator('tr.nbest-row').evaluateAll((all) => all.map((row) => row.cells[1].textContent));
       assert(rows.join() === 'h8', `rows ${rows.join()}`);
       assert(/only 1 to weigh/.test(await page.locator('#nbest-side').textContent()), 'says why there is one');
-      assert(await page.evaluate(() => logLines.includes('> YXNBEST 1')), 'asked again for one');
+      assert(await page.evaluate(() => sentLines.includes('YXNBEST 1')), 'asked again for one');
     });
 
     await check('Swap2: the engine places three stones, we take Black, the game goes on', async () => {

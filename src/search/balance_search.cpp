@@ -62,8 +62,13 @@ int closest_root_move(SearchContext& c, int32_t target, int32_t& closest_value) 
     return found;
 }
 
+bool decided(int32_t value) { return value == WIN || value == LOSS; }
+
 // Iterative deepening towards the root move whose value, from the side to
-// move's view, is closest to target.
+// move's view, is closest to target. Odd and even depths lean opposite ways,
+// so each iteration aims its raw values at the target shifted by the swing
+// the last two showed, the other way, and a move's value is the mean of its
+// iteration's and the one before (as a Swap2 answer weighs values).
 template <Rule R>
 BalancedMove balance_root(SearchContext& c, int32_t target) {
     Position& pos = c.pos;
@@ -75,16 +80,21 @@ BalancedMove balance_root(SearchContext& c, int32_t target) {
     BalancedMove best{NO_MOVE, NO_VALUE, 0};
     if (list.count == 0 || c.limits.max_depth <= 0) return best;
     clear_solvers(c);
+    int32_t previous = NO_VALUE;
+    int32_t half_swing = 0;
     for (;;) {
         state.iteration_start = now_ms();
         int32_t value;
-        const int found = closest_root_move<R>(c, target, value);
+        const int found = closest_root_move<R>(c, clamp_value(int64_t{target} - half_swing), value);
         if (found < 0) return best;
         const CellIndex m = list.moves[found];
         for (int i = found; i > 0; --i) list.moves[i] = list.moves[i - 1];
         list.moves[0] = m;
         const int depth = state.iteration_depth;
-        best = BalancedMove{m, -value, depth};
+        const bool settles = previous != NO_VALUE && !decided(previous) && !decided(value);
+        half_swing = settles ? static_cast<int32_t>((int64_t{value} - previous) / 2) : 0;
+        previous = value;
+        best = BalancedMove{m, -(value - half_swing), depth};
         state.best_move = m;
         state.last_value = value;
         state.last_depth = depth;

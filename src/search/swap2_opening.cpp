@@ -94,7 +94,9 @@ Swap2Answer swap2_answer(Position& pos, Rule rule, TranspositionTable& table, Se
         pos.stones[pos.stone_count++] = StoneEntry{centre, BLACK};
         pos.side_to_move = WHITE;
         const CellSet ruled_out = outside_opening(pos, blocked);
-        answer = stones_of(balance_pair(pos, rule, table, limits, options, state, listener, &ruled_out, 0), centre);
+        answer = stones_of(
+            balance_pair(pos, rule, table, limits, options, state, listener, &ruled_out, swap2_even_value(rule)),
+            centre);
         pos.stone_count = 0;
         pos.side_to_move = BLACK;
     } else if (pos.stone_count == 3) {
@@ -104,13 +106,14 @@ Swap2Answer swap2_answer(Position& pos, Rule rule, TranspositionTable& table, Se
         share_rest_of_turn(limits, turn, 2);
         const ValuedMove white = searched_move(pos, rule, table, limits, options, state, listener, threads, blocked);
         set_turn_budget(limits, turn);
-        if (white.value > SWAP2_EVEN_MARGIN) answer = one_stone(white.move);
-        else if (white.value < -SWAP2_EVEN_MARGIN) answer = TAKE_BLACK;
-        else answer = stones_of(balance_pair(pos, rule, table, limits, options, state, listener, &ruled_out, 0));
-        if (answer.count == 0) answer = one_stone(white.move);
+        const int32_t even = swap2_even_value(rule);
+        if (white.value > even + SWAP2_EVEN_MARGIN) answer = one_stone(white.move);
+        else if (white.value < even - SWAP2_EVEN_MARGIN) answer = TAKE_BLACK;
+        else answer = stones_of(balance_pair(pos, rule, table, limits, options, state, listener, &ruled_out, even));
+        if (!answer.swap && answer.count == 0) answer = one_stone(white.move);
     } else {
         const ValuedMove white = searched_move(pos, rule, table, limits, options, state, listener, threads, blocked);
-        answer = white.value >= 0 ? one_stone(white.move) : TAKE_BLACK;
+        answer = white.value >= swap2_even_value(rule) ? one_stone(white.move) : TAKE_BLACK;
     }
     set_turn_budget(limits, turn);
     rebuild_position(pos, rule);

@@ -10,10 +10,16 @@
 #include "search/cell_set.h"
 #include "search/search.h"
 
-// Within this of even, by the mean of the last two iterations, an answer to
-// three stones adds two and lets the opponent choose: the values swing about
-// this much from one depth to the next in an opening.
-constexpr int32_t SWAP2_EVEN_MARGIN = 60;
+// White's value at which White scores half of the games. Fitted (logistic)
+// on self-play from 200 random openings of three and of five stones near the
+// centre, 15x15 at 300 ms a move: White's value by the mean of the last two
+// iterations of the search a Swap2 answer makes, against the result. Black's
+// first move tells beyond what the search sees, except with exactly five.
+constexpr int32_t swap2_even_value(Rule rule) { return rule == RULE_FREESTYLE ? 12 : rule == RULE_RENJU ? 11 : 0; }
+// Within this of even an answer to three stones adds two and lets the
+// opponent choose: the fits put White's score there at about 0.3 to 0.7, so
+// that choosing a colour would be close to a coin toss.
+constexpr int32_t SWAP2_EVEN_MARGIN = 10;
 
 // The stones the engine adds to an opening stay this close to one already
 // there (in rows and columns), as openings are played: a stone far off

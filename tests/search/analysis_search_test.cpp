@@ -133,6 +133,34 @@ TEST(Swap2, OpeningStonesAreNearTheCentreAndTheAnswersLegal) {
     }
 }
 
+// After three stones: Black's two side by side in the centre against White's
+// in a corner is a swap; White's in the centre against Black's two in the
+// corners is White's game.
+TEST(Swap2, ThreeStonesSwapOrPlayByWhitesValue) {
+    struct Case {
+        std::vector<std::string> rows;
+        bool swap;
+    };
+    const std::vector<Case> cases = {
+        {{"o..............", "...............", "...............", "...............", "...............",
+          "...............", "...............", "......xx.......", "...............", "...............",
+          "...............", "...............", "...............", "...............", "..............."},
+         true},
+        {{"x..............", "...............", "...............", "...............", "...............",
+          "...............", "...............", "......o........", "...............", "...............",
+          "...............", "...............", "...............", "...............", "..............x"},
+         false},
+    };
+    for (const Case& c : cases) {
+        TextBoard b = text_board(RULE_STANDARD, c.rows, WHITE);
+        const auto search = fixed_depth_search(6);
+        const Swap2Answer answer = swap2_answer(*b, RULE_STANDARD, search->table, search->limits, DEFAULT_SEARCH,
+                                                search->state, {}, nullptr, nullptr);
+        EXPECT_EQ(answer.swap, c.swap) << c.rows[7];
+        EXPECT_EQ(answer.count, c.swap ? 0 : 1) << c.rows[7];
+    }
+}
+
 // After five stones the colour goes by White's value: Black's open three in
 // the centre against White's stones in the corners, and the other way round.
 TEST(Swap2, FiveStonesChooseTheBetterColour) {

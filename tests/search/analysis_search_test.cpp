@@ -133,60 +133,45 @@ TEST(Swap2, OpeningStonesAreNearTheCentreAndTheAnswersLegal) {
     }
 }
 
-// After three stones: Black's two side by side in the centre against White's
-// in a corner is a swap; White's in the centre against Black's two in the
-// corners is White's game.
-TEST(Swap2, ThreeStonesSwapOrPlayByWhitesValue) {
+// A clear side decides, after three stones or five: Black's stones in the
+// centre against White's in the corners is a swap, and the other way round
+// White's game, a stone played at once. Three stones are weighed under
+// exactly five, five under Freestyle.
+TEST(Swap2, AClearSideIsTakenAfterThreeOrFiveStones) {
     struct Case {
+        Rule rule;
         std::vector<std::string> rows;
         bool swap;
     };
     const std::vector<Case> cases = {
-        {{"o..............", "...............", "...............", "...............", "...............",
+        {RULE_STANDARD,
+         {"o..............", "...............", "...............", "...............", "...............",
           "...............", "...............", "......xx.......", "...............", "...............",
           "...............", "...............", "...............", "...............", "..............."},
          true},
-        {{"x..............", "...............", "...............", "...............", "...............",
+        {RULE_STANDARD,
+         {"x..............", "...............", "...............", "...............", "...............",
           "...............", "...............", "......o........", "...............", "...............",
           "...............", "...............", "...............", "...............", "..............x"},
          false},
-    };
-    for (const Case& c : cases) {
-        TextBoard b = text_board(RULE_STANDARD, c.rows, WHITE);
-        const auto search = fixed_depth_search(6);
-        const Swap2Answer answer = swap2_answer(*b, RULE_STANDARD, search->table, search->limits, DEFAULT_SEARCH,
-                                                search->state, {}, nullptr, nullptr);
-        EXPECT_EQ(answer.swap, c.swap) << c.rows[7];
-        EXPECT_EQ(answer.count, c.swap ? 0 : 1) << c.rows[7];
-    }
-}
-
-// After five stones the colour goes by White's value: Black's open three in
-// the centre against White's stones in the corners, and the other way round.
-TEST(Swap2, FiveStonesChooseTheBetterColour) {
-    struct Case {
-        std::vector<std::string> rows;
-        bool swap;
-    };
-    const std::vector<Case> cases = {
-        {{"o..............", "...............", "...............", "...............", "...............",
+        {RULE_FREESTYLE,
+         {"o..............", "...............", "...............", "...............", "...............",
           "...............", "...............", "......xxx......", "...............", "...............",
           "...............", "...............", "...............", "...............", "..............o"},
          true},
-        {{"x..............", "...............", "...............", "...............", "...............",
+        {RULE_FREESTYLE,
+         {"x..............", "...............", "...............", "...............", "...............",
           "...............", "...............", "......oo.......", "...............", "...............",
           "...............", "...............", "...............", "...............", "x.............x"},
          false},
     };
     for (const Case& c : cases) {
-        TextBoard b = text_board(RULE_FREESTYLE, c.rows, WHITE);
+        TextBoard b = text_board(c.rule, c.rows, WHITE);
         const auto search = fixed_depth_search(6);
-        const Swap2Answer answer = swap2_answer(*b, RULE_FREESTYLE, search->table, search->limits, DEFAULT_SEARCH,
+        const Swap2Answer answer = swap2_answer(*b, c.rule, search->table, search->limits, DEFAULT_SEARCH,
                                                 search->state, {}, nullptr, nullptr);
-        EXPECT_EQ(answer.swap, c.swap) << c.rows[7];
-        if (!answer.swap) {
-            EXPECT_EQ(answer.count, 1);
-        }
+        EXPECT_EQ(answer.swap, c.swap) << b->stone_count << " stones: " << c.rows[7];
+        EXPECT_EQ(answer.count, c.swap ? 0 : 1) << b->stone_count << " stones: " << c.rows[7];
     }
 }
 

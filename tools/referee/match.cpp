@@ -23,36 +23,6 @@ bool starts_with_word(const std::string& line, const char* word) {
     return i + n == line.size() || std::isspace(static_cast<unsigned char>(line[i + n]));
 }
 
-// "x,y" with optional blanks around each number; nothing else on the line.
-bool parse_move(const std::string& line, Move& move) {
-    const char* p = line.c_str();
-    auto skip_blanks = [&p] {
-        while (*p == ' ' || *p == '\t') ++p;
-    };
-    auto read_int = [&p](int& value) {
-        bool negative = *p == '-';
-        if (*p == '-' || *p == '+') ++p;
-        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-        long v = 0;
-        while (std::isdigit(static_cast<unsigned char>(*p))) {
-            if (v < 100000) v = v * 10 + (*p - '0');
-            ++p;
-        }
-        value = static_cast<int>(negative ? -v : v);
-        return true;
-    };
-    skip_blanks();
-    if (!read_int(move.x)) return false;
-    skip_blanks();
-    if (*p++ != ',') return false;
-    skip_blanks();
-    if (!read_int(move.y)) return false;
-    skip_blanks();
-    return *p == '\0';
-}
-
-std::string move_text(Move move) { return std::to_string(move.x) + "," + std::to_string(move.y); }
-
 struct Seat {
     EngineProcess process;
     bool started = false;

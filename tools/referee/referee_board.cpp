@@ -1,6 +1,8 @@
 #include "referee_board.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 namespace referee {
 
@@ -135,5 +137,35 @@ const char* renju_forbidden_reason(Board& board, int x, int y) {
 }
 
 bool renju_forbidden(Board& board, int x, int y) { return renju_forbidden_reason(board, x, y) != nullptr; }
+
+// "x,y" with optional blanks around each number; nothing else on the line.
+bool parse_move(const std::string& line, Move& move) {
+    const char* p = line.c_str();
+    auto skip_blanks = [&p] {
+        while (*p == ' ' || *p == '\t') ++p;
+    };
+    auto read_int = [&p](int& value) {
+        bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+        long v = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p))) {
+            if (v < 100000) v = v * 10 + (*p - '0');
+            ++p;
+        }
+        value = static_cast<int>(negative ? -v : v);
+        return true;
+    };
+    skip_blanks();
+    if (!read_int(move.x)) return false;
+    skip_blanks();
+    if (*p++ != ',') return false;
+    skip_blanks();
+    if (!read_int(move.y)) return false;
+    skip_blanks();
+    return *p == '\0';
+}
+
+std::string move_text(Move move) { return std::to_string(move.x) + "," + std::to_string(move.y); }
 
 }  // namespace referee

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace referee {
 
@@ -46,5 +47,9 @@ bool renju_forbidden(Board& board, int x, int y);
 // Why a black move is forbidden, for the report: "overline", "double four",
 // "double three", or nullptr when it is allowed.
 const char* renju_forbidden_reason(Board& board, int x, int y);
+
+// "x,y" with optional blanks around each number; nothing else on the line.
+bool parse_move(const std::string& line, Move& move);
+std::string move_text(Move move);
 
 }  // namespace referee

@@ -7,25 +7,6 @@ namespace referee {
 
 namespace {
 
-bool read_coordinate(const char*& p, int& value) {
-    bool negative = *p == '-';
-    if (negative) ++p;
-    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-    long v = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p))) {
-        if (v < 100000) v = v * 10 + (*p - '0');
-        ++p;
-    }
-    value = static_cast<int>(negative ? -v : v);
-    return true;
-}
-
-// "x,y" and nothing else; a negative number reads, to be judged off the board.
-bool parse_cell_word(const std::string& word, Move& move) {
-    const char* p = word.c_str();
-    return read_coordinate(p, move.x) && *p++ == ',' && read_coordinate(p, move.y) && *p == '\0';
-}
-
 bool is_swap_word(const std::string& word) {
     if (word.size() != 4) return false;
     for (size_t i = 0; i < 4; ++i)
@@ -51,8 +32,6 @@ bool answer_fits(size_t stones_given, const Swap2Answer& answer) {
     return stones_given == 5 && cells == 1;
 }
 
-std::string cell_text(Move move) { return std::to_string(move.x) + "," + std::to_string(move.y); }
-
 void settle(Swap2Opening& opening, int black) {
     opening.black = black;
     opening.to_answer = -1;
@@ -71,7 +50,7 @@ bool parse_swap2_answer(const std::string& line, size_t stones_given, Swap2Answe
         }
         Move cell{};
         if (is_swap_word(word)) answer.swap = true;
-        else if (parse_cell_word(word, cell)) answer.cells.push_back(cell);
+        else if (parse_move(word, cell)) answer.cells.push_back(cell);
         else {
             error = "\"" + word + "\" is not a cell x,y";
             return false;
@@ -115,7 +94,7 @@ bool apply_swap2_answer(Swap2Opening& opening, const Swap2Answer& answer, int re
     for (Move cell : answer.cells) {
         std::string fault = opening_stone_fault(board, cell, colour, opening.rule);
         if (!fault.empty()) {
-            error = (colour == BLACK ? "black " : "white ") + cell_text(cell) + " " + fault;
+            error = (colour == BLACK ? "black " : "white ") + move_text(cell) + " " + fault;
             return false;
         }
         set_stone(board, cell.x, cell.y, colour);

@@ -84,8 +84,9 @@ int search_best_moves(Position& pos, Rule rule, TranspositionTable& table, Searc
         }
         r.line_length = read_principal_variation(pos, table, move, r.line, RANKED_LINE_CAPACITY);
         add_cell(excluded, move);
-        // The others go as deep as the first undecided one, so that their
-        // values compare, and leave the time they do not need to the rest.
+        // The later ones go no deeper than an undecided one before them, so
+        // that their values compare, and leave the time they do not need to
+        // the rest.
         if (!decided(r.value) && r.depth > 0 && r.depth < limits.max_depth) limits.max_depth = r.depth;
     }
     set_turn_budget(limits, turn);

@@ -46,7 +46,11 @@ CellIndex opening_move(const Position& pos, const CellSet* excluded) {
     if (pos.stone_count > 2) return NO_MOVE;
     const CellIndex* order = random_spiral(pos);
     const auto open = [&](CellIndex cell) { return !excluded || !has_cell(*excluded, cell); };
-    if (pos.stone_count == 0 && open(order[0])) return order[0];
+    if (pos.stone_count == 0) {
+        for (int i = 0; i < pos.geo->cell_count; ++i)
+            if (open(order[i])) return order[i];
+        return NO_MOVE;
+    }
     StoneMarks marks;
     mark_stones(pos, marks);
     for (int i = 0; i < pos.geo->cell_count; ++i)

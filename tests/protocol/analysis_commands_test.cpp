@@ -161,6 +161,25 @@ TEST(AnalysisCommands, BlockedWinIsPassedOverUntilReset) {
     EXPECT_EQ(engine.wait_exit(), 0);
 }
 
+// On an empty board the centre, blocked, gives way to another cell, for the
+// opening move and for the three stones alike.
+TEST(AnalysisCommands, BlockedCentreOnAnEmptyBoard) {
+    EngineProcess engine;
+    start(engine, 15);
+    engine.send(board_block("YXBLOCK", {"7,7"}));
+    engine.send(board_block("SWAP2BOARD", {}));
+    const std::vector<Cell> three = fresh_cells(next_line(engine), 15, {{7, 7}});
+    EXPECT_EQ(three.size(), 3u);
+    engine.send("YXNBEST 1");
+    const std::vector<std::string> ranked = reply_lines(engine);
+    ASSERT_EQ(ranked.size(), 2u);
+    EXPECT_EQ(fresh_cells(ranked[1], 15, {{7, 7}}).size(), 1u);
+    engine.send("BEGIN");
+    EXPECT_EQ(fresh_cells(next_line(engine), 15, {{7, 7}}).size(), 1u);
+    engine.send("END");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
 TEST(AnalysisCommands, NBestIterationLinesCarryTheRank) {
     EngineProcess engine;
     start(engine, 15);

@@ -21,3 +21,4 @@ constexpr int WINNING_LINE = 3;  // blocks lines for both colours
 // position and carry no distance to the end.
 constexpr int32_t WIN = 2000000000;
 constexpr int32_t LOSS = -2000000000;
+constexpr bool is_decided(int32_t value) { return value == WIN || value == LOSS; }

@@ -13,16 +13,6 @@
 
 namespace {
 
-bool on_record_board(const GameRecord& record, int32_t x, int32_t y) {
-    return x >= 0 && x < record.width && y >= 0 && y < record.height;
-}
-
-bool holds_stone(const GameRecord& record, int32_t x, int32_t y) {
-    for (int i = 0; i < record.count; ++i)
-        if (record.moves[i].x == x && record.moves[i].y == y) return true;
-    return false;
-}
-
 // "x,y x,y ..." of the cells, one blank between them.
 void reply_cells(Engine& engine, const CellIndex* cells, int count) {
     char text[3 * 8 + 1] = "";
@@ -183,7 +173,7 @@ bool read_blocked_cells(Engine& engine, LineReader& input, char* line) {
         if (!parse_pair(line, x, y)) reply(engine.out, "ERROR", "x,y or DONE expected after YXBLOCK");
         else if (!on_record_board(engine.record, x, y))
             reply(engine.out, "ERROR", "blocked cell [%d,%d] is off the board", x, y);
-        else if (holds_stone(engine.record, x, y))
+        else if (find_move(engine.record, x, y) >= 0)
             reply(engine.out, "ERROR", "blocked cell [%d,%d] holds a stone", x, y);
         else refused = false;
         if (refused) continue;

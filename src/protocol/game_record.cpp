@@ -16,6 +16,8 @@ void clear_record(GameRecord& record, int32_t width, int32_t height) {
     note_record_changed(record);
 }
 
+}  // namespace
+
 bool on_record_board(const GameRecord& record, int32_t x, int32_t y) {
     return x >= 0 && x < record.width && y >= 0 && y < record.height;
 }
@@ -25,8 +27,6 @@ int find_move(const GameRecord& record, int32_t x, int32_t y) {
         if (record.moves[i].x == x && record.moves[i].y == y) return i;
     return -1;
 }
-
-}  // namespace
 
 void setup_board(Engine& engine, int32_t width, int32_t height, bool reply_ok) {
     if (width < MIN_BOARD_SIDE || height < MIN_BOARD_SIDE) {

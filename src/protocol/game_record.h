@@ -41,6 +41,10 @@ void setup_board(Engine& engine, int32_t width, int32_t height, bool reply_ok);
 void ensure_board(Engine& engine);   // the default 20x20 board unless one was set up
 void restart_board(Engine& engine);  // empty the record, keep the size; OK
 
+bool on_record_board(const GameRecord& record, int32_t x, int32_t y);
+// The index of the record's move on x,y; -1 when the cell is empty.
+int find_move(const GameRecord& record, int32_t x, int32_t y);
+
 // Append a move (who 1, 2 or 3); false with an ERROR when off the board or occupied.
 bool record_move(Engine& engine, int32_t x, int32_t y, int32_t who);
 void take_back(Engine& engine, int32_t x, int32_t y);

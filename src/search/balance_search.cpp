@@ -19,9 +19,7 @@ int32_t clamp_value(int64_t value) { return static_cast<int32_t>(value < LOSS ? 
 // The root's moves less the excluded cells and Black's forbidden points.
 template <Rule R>
 int allowed_root_moves(Position& pos, CandidateList& scratch, const CellSet* excluded, CellIndex* moves) {
-    const int side = pos.side_to_move;
-    int count = excluded ? generate_root_moves_outside<R>(pos, scratch, side, *excluded, moves, ROOT_MOVE_CAPACITY)
-                         : generate_root_moves<R>(pos, scratch, side, moves, ROOT_MOVE_CAPACITY);
+    int count = generate_root_moves_outside<R>(pos, scratch, pos.side_to_move, excluded, moves, ROOT_MOVE_CAPACITY);
     if constexpr (R == RULE_RENJU) {
         if (pos.side_to_move == BLACK) {
             int kept = 0;
@@ -62,8 +60,6 @@ int closest_root_move(SearchContext& c, int32_t target, int32_t& closest_value) 
     return found;
 }
 
-bool decided(int32_t value) { return value == WIN || value == LOSS; }
-
 // Iterative deepening towards the root move whose value, from the side to
 // move's view, is closest to target. Odd and even depths lean opposite ways,
 // so each iteration aims its raw values at the target shifted by the swing
@@ -91,7 +87,7 @@ BalancedMove balance_root(SearchContext& c, int32_t target) {
         for (int i = found; i > 0; --i) list.moves[i] = list.moves[i - 1];
         list.moves[0] = m;
         const int depth = state.iteration_depth;
-        const bool settles = previous != NO_VALUE && !decided(previous) && !decided(value);
+        const bool settles = previous != NO_VALUE && !is_decided(previous) && !is_decided(value);
         half_swing = settles ? static_cast<int32_t>((int64_t{value} - previous) / 2) : 0;
         previous = value;
         best = BalancedMove{m, -(value - half_swing), depth};

@@ -17,8 +17,6 @@ void note_result(RankedMove& ranked, CellIndex move, const SearchState& state, c
     }
 }
 
-bool decided(int32_t value) { return value == WIN || value == LOSS; }
-
 // Proven wins first, the sooner the better, and proven losses last, the
 // later the better. Between them, values of equal depth compare, and a
 // deeper one counts before a shallower: odd and even depths lean opposite
@@ -47,10 +45,8 @@ int count_root_moves(Position& pos, Rule rule, const CellSet* excluded, Candidat
     rebuild_position(pos, rule);
     CellIndex moves[ROOT_MOVE_CAPACITY];
     return with_rule(rule, [&](auto r) {
-        constexpr Rule R = decltype(r)::value;
-        const int side = pos.side_to_move;
-        if (!excluded) return generate_root_moves<R>(pos, scratch, side, moves, ROOT_MOVE_CAPACITY);
-        return generate_root_moves_outside<R>(pos, scratch, side, *excluded, moves, ROOT_MOVE_CAPACITY);
+        return generate_root_moves_outside<decltype(r)::value>(pos, scratch, pos.side_to_move, excluded, moves,
+                                                               ROOT_MOVE_CAPACITY);
     });
 }
 
@@ -87,7 +83,7 @@ int search_best_moves(Position& pos, Rule rule, TranspositionTable& table, Searc
         // The later ones go no deeper than an undecided one before them, so
         // that their values compare, and leave the time they do not need to
         // the rest.
-        if (!decided(r.value) && r.depth > 0 && r.depth < limits.max_depth) limits.max_depth = r.depth;
+        if (!is_decided(r.value) && r.depth > 0 && r.depth < limits.max_depth) limits.max_depth = r.depth;
     }
     set_turn_budget(limits, turn);
     limits.max_depth = max_depth;

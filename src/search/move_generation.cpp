@@ -195,9 +195,11 @@ int generate_root_moves(const Position& pos, CandidateList& scratch, int side, C
 }
 
 template <Rule R>
-int generate_root_moves_outside(const Position& pos, CandidateList& scratch, int side, const CellSet& excluded,
+int generate_root_moves_outside(const Position& pos, CandidateList& scratch, int side, const CellSet* outside,
                                 CellIndex* out, int max) {
     const int count = generate_root_moves<R>(pos, scratch, side, out, max);
+    if (!outside) return count;
+    const CellSet& excluded = *outside;
     if (count != 1 || !has_cell(excluded, out[0])) return drop_excluded(out, count, excluded);
     // A forced move ruled out leaves the others, scored as always.
     const int opponent = side ^ 3;
@@ -261,7 +263,7 @@ int generate_defences(const Position& pos, CandidateList& scratch, int side, con
 #define MORVIK_INSTANTIATE_MOVE_GENERATION(R)                                                                     \
     template int find_five_point<R>(const Position&, int, CellIndex*);                                            \
     template int generate_root_moves<R>(const Position&, CandidateList&, int, CellIndex*, int);                   \
-    template int generate_root_moves_outside<R>(const Position&, CandidateList&, int, const CellSet&, CellIndex*, \
+    template int generate_root_moves_outside<R>(const Position&, CandidateList&, int, const CellSet*, CellIndex*, \
                                                 int);                                                             \
     template int generate_moves<R>(const Position&, CandidateList&, int, CellIndex*, int);                        \
     template int generate_defences<R>(const Position&, CandidateList&, int, const CellSet&, CellIndex*, int);

@@ -20,10 +20,10 @@ struct CandidateList {
 
 template <Rule R>
 int generate_root_moves(const Position& pos, CandidateList& scratch, int side, CellIndex* out, int max);
-// As generate_root_moves, less the excluded cells; an excluded forced move
-// leaves the others in its place.
+// As generate_root_moves, less the excluded cells (none when null); an
+// excluded forced move leaves the others in its place.
 template <Rule R>
-int generate_root_moves_outside(const Position& pos, CandidateList& scratch, int side, const CellSet& excluded,
+int generate_root_moves_outside(const Position& pos, CandidateList& scratch, int side, const CellSet* excluded,
                                 CellIndex* out, int max);
 // Drops the excluded cells from a list of count moves; answers the new count.
 int drop_excluded(CellIndex* moves, int count, const CellSet& excluded);

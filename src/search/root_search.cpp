@@ -47,16 +47,6 @@ void clear_solvers(SearchContext& c) {
 
 namespace {
 
-template <Rule R>
-int generate_moves_for_root(SearchContext& c) {
-    const Position& pos = c.pos;
-    CellIndex* moves = c.state.root_moves.moves;
-    const int side = pos.side_to_move;
-    if (!c.request.excluded) return generate_root_moves<R>(pos, c.state.candidates, side, moves, ROOT_MOVE_CAPACITY);
-    return generate_root_moves_outside<R>(pos, c.state.candidates, side, *c.request.excluded, moves,
-                                          ROOT_MOVE_CAPACITY);
-}
-
 // Root move m, at index i of the list, searched at the iteration's depth
 // against alpha. False when the search was stopped.
 template <Rule R>
@@ -245,7 +235,8 @@ CellIndex root_search(SearchContext& c) {
     SearchState& state = c.state;
     rebuild_position(pos, R);
     start_root_search(state);
-    int first_count = generate_moves_for_root<R>(c);
+    int first_count = generate_root_moves_outside<R>(pos, state.candidates, pos.side_to_move, c.request.excluded,
+                                                     state.root_moves.moves, ROOT_MOVE_CAPACITY);
     state.root_moves.count = first_count;
     if (c.limits.max_depth <= 0) return state.best_move;
     clear_solvers(c);

@@ -27,9 +27,8 @@ void note_iteration(void* context, const RootEvent& event) {
 
 // Odd and even depths lean opposite ways in an opening; their mean does not.
 int32_t settled_value(const IterationValues& values) {
-    const auto decided = [](int32_t v) { return v == WIN || v == LOSS; };
-    if (values.last == NO_VALUE || decided(values.last)) return values.last == NO_VALUE ? 0 : values.last;
-    if (values.before == NO_VALUE || decided(values.before)) return values.last;
+    if (values.last == NO_VALUE || is_decided(values.last)) return values.last == NO_VALUE ? 0 : values.last;
+    if (values.before == NO_VALUE || is_decided(values.before)) return values.last;
     return static_cast<int32_t>((int64_t{values.last} + values.before) / 2);
 }
 
